@@ -1,0 +1,281 @@
+#include "ZebUtil.h"
+
+#include "ZebSdk.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSettings>
+
+#include <qcustomplot.h>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+struct PixelTypeEntry {
+    quint64 sdk;
+    quint64 pfnc;
+};
+
+const PixelTypeEntry kPixelTypes[] = {
+    {257, 0x01080001}, // Mono8
+    {258, 0x01100003}, // Mono10
+    {259, 0x01100005}, // Mono12
+    {261, 0x01100007}, // Mono16
+    {785, 0x01080008}, // BayerGR8
+    {786, 0x0110000C}, // BayerGR10
+    {787, 0x01100010}, // BayerGR12
+    {789, 0x0110002E}, // BayerGR16
+    {801, 0x01080009}, // BayerRG8
+    {802, 0x0110000D}, // BayerRG10
+    {803, 0x01100011}, // BayerRG12
+    {805, 0x0110002F}, // BayerRG16
+    {817, 0x0108000A}, // BayerGB8
+    {818, 0x0110000E}, // BayerGB10
+    {819, 0x01100012}, // BayerGB12
+    {821, 0x01100030}, // BayerGB16
+    {833, 0x0108000B}, // BayerBG8
+    {834, 0x0110000F}, // BayerBG10
+    {835, 0x01100013}, // BayerBG12
+    {837, 0x01100031}, // BayerBG16
+};
+
+constexpr quint64 kMono8 = 0x01080001;
+constexpr quint64 kMono10 = 0x01100003;
+constexpr quint64 kMono10Packed = 0x010C0004;
+constexpr quint64 kMono12 = 0x01100005;
+constexpr quint64 kMono12Packed = 0x010C0006;
+constexpr quint64 kMono16 = 0x01100007;
+
+bool inRange(quint64 code, quint64 first, quint64 last)
+{
+    return code >= first && code <= last;
+}
+
+bool isBayer8(quint64 code) { return inRange(code, 0x01080008, 0x0108000B); }
+bool isBayer10(quint64 code) { return inRange(code, 0x0110000C, 0x0110000F); }
+bool isBayer12(quint64 code) { return inRange(code, 0x01100010, 0x01100013); }
+bool isBayer12Packed(quint64 code) { return inRange(code, 0x010C002A, 0x010C002D); }
+bool isBayer16(quint64 code) { return inRange(code, 0x0110002E, 0x01100031); }
+
+struct TLTypeName {
+    const char* type;
+    const char* name;
+};
+
+const TLTypeName kTLTypes[] = {
+    {"GEV", "GigE Vision"},    {"CL", "Camera Link"},        {"IIDC", "IIDC 1394"},
+    {"UVC", "USB Video Class"}, {"CXP", "CoaXPress"},         {"CLHS", "Camera Link HS"},
+    {"U3V", "USB3 Vision"},    {"Ethernet", "Generic Ethernet"}, {"PCI", "PCI/PCIe"},
+    {"Mixed", "Mixed"},
+};
+
+const TLTypeName* findTLType(const QString& type)
+{
+    for (const TLTypeName& entry : kTLTypes) {
+        if (type.compare(QLatin1String(entry.type), Qt::CaseInsensitive) == 0)
+            return &entry;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+double ZebUtil::toDouble(const QString& text, bool* ok)
+{
+    for (QLocale::Language language : {QLocale::German, QLocale::English}) {
+        QLocale locale(language);
+        locale.setNumberOptions(QLocale::RejectGroupSeparator);
+        bool parsed = false;
+        const double result = locale.toDouble(text, &parsed);
+        if (parsed) {
+            if (ok)
+                *ok = true;
+            return result;
+        }
+    }
+    if (ok)
+        *ok = false;
+    return 0.0;
+}
+
+quint64 ZebUtil::toPfnc(quint64 sdkPixelType)
+{
+    for (const PixelTypeEntry& entry : kPixelTypes) {
+        if (entry.sdk == sdkPixelType)
+            return entry.pfnc;
+    }
+    return sdkPixelType;
+}
+
+quint32 ZebUtil::bitsPerPixel(quint64 code)
+{
+    return quint32((code >> 16) & 0xFF);
+}
+
+bool ZebUtil::isColor(quint64 code)
+{
+    if (inRange(code, 0x02000000, 0x02FFFFFF))
+        return true;
+    return (code & 0xFFFF) > 7;
+}
+
+quint64 ZebUtil::displaySize(quint64 width, quint64 height, quint64 code)
+{
+    return width * height * (isColor(code) ? 4 : 1);
+}
+
+quint32 ZebUtil::maxPixelValue(quint64 code)
+{
+    if (bitsPerPixel(code) == 8)
+        return 255;
+    if (code == kMono10Packed || code == kMono10 || isBayer10(code))
+        return 1023;
+    if (code == kMono12Packed || isBayer12Packed(code) || code == kMono12 || isBayer12(code))
+        return 4095;
+    if (code == kMono16 || isBayer16(code))
+        return 65535;
+    return 0;
+}
+
+bool ZebUtil::isSupportedFormat(quint64 code)
+{
+    return code == kMono8 || code == kMono10 || code == kMono12 || code == kMono16 || code == kMono12Packed
+        || isBayer8(code) || isBayer10(code) || isBayer12(code) || isBayer16(code) || isBayer12Packed(code)
+        || code == 0x02180000;
+}
+
+int ZebUtil::imageFileFormat(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("BMP"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (suffix.compare(QLatin1String("RAW"), Qt::CaseInsensitive) == 0)
+        return 2;
+    return 0; // PNG, and anything else
+}
+
+bool ZebUtil::saveImageToFile(const QString& path, const ZK_BUFFER_INFO& image)
+{
+    ZK_BUFFER_INFO copy = image;
+    copy.pixelType = toPfnc(image.pixelType);
+    const QByteArray encoded = QFile::encodeName(path);
+    return ZKUtilSaveImageToFile(&copy, encoded.constData(), imageFileFormat(path)) == 0;
+}
+
+bool ZebUtil::copyImageBuffer(ZK_BUFFER_INFO& out, const ZK_BUFFER_INFO& in)
+{
+    if (!in.data)
+        return false;
+    auto* bytes = new (std::nothrow) unsigned char[in.size];
+    if (!bytes)
+        return false;
+    std::memcpy(bytes, in.data, in.size);
+    std::memset(&out, 0, sizeof(out));
+    out.data = bytes;
+    out.width = in.width;
+    out.height = in.height;
+    out.size = in.size;
+    out.status = in.status;
+    out.pixelType = in.pixelType;
+    out.frameId = in.frameId;
+    out.timestamp = in.timestamp;
+    return true;
+}
+
+QString ZebUtil::getGenTLSearchPath(const QString& extraPaths)
+{
+    QString path;
+    if (qEnvironmentVariableIsSet("GENICAM_GENTL64_PATH"))
+        path = qEnvironmentVariable("GENICAM_GENTL64_PATH");
+    else
+        path = QCoreApplication::applicationDirPath() + QStringLiteral("/cti");
+    if (!extraPaths.isEmpty())
+        path += QLatin1Char(';') + extraPaths;
+    return path;
+}
+
+int ZebUtil::featureRepresentation(QSettings& settings, const QString& featureName)
+{
+    return settings.value(QStringLiteral("Feature.Representation/") + featureName, 7).toInt();
+}
+
+QString ZebUtil::tlTypeDisplayName(const QString& tlType)
+{
+    const TLTypeName* entry = findTLType(tlType);
+    return entry ? QString::fromLatin1(entry->name) : QStringLiteral("Custom");
+}
+
+bool ZebUtil::isKnownTLType(const QString& tlType)
+{
+    return findTLType(tlType) != nullptr;
+}
+
+QString ZebUtil::normalizePath(const QString& path)
+{
+    QString result = path;
+    result.replace(QLatin1String("\\\\"), QLatin1String("/"));
+    result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    result.replace(QLatin1String("//"), QLatin1String("/"));
+    return result;
+}
+
+bool ZebUtil::samePath(const QString& a, const QString& b)
+{
+    return normalizePath(a) == normalizePath(b);
+}
+
+bool ZebUtil::isFolderWritable(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.exists() || !info.isDir() || !info.isWritable())
+        return false;
+    QFile probe(folder + QStringLiteral("/Empty.txt"));
+    const bool opened = probe.open(QIODevice::ReadWrite);
+    probe.close();
+    probe.remove();
+    return opened;
+}
+
+QString ZebUtil::makeLogFileName(const QString& module)
+{
+    return module + QLatin1Char('_') + QDateTime::currentDateTime().toString(QStringLiteral("MMddyyyy(hhmmss)"))
+        + QStringLiteral(".log");
+}
+
+void ZebUtil::pruneLogFiles(const QString& folder, int keep)
+{
+    const QDir dir(folder);
+    QStringList names;
+    const QStringList logs =
+        dir.entryList({QStringLiteral("*.log")}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QString& name : logs) {
+        if (name.contains(QLatin1String("Zebrant")))
+            names.append(name);
+    }
+    // Leaves keep - 1 files: the caller is about to start a new one.
+    while (!names.isEmpty() && names.size() >= keep)
+        QFile::remove(dir.filePath(names.takeFirst()));
+}
+
+void ZebUtil::clampAxisRange(QCPAxis* axis, const QCPRange& wanted, const QCPRange& bounds)
+{
+    if (!axis)
+        return;
+    QCPRange range = wanted;
+    if (range.size() > bounds.size()) {
+        range = bounds;
+    } else if (range.lower < bounds.lower) {
+        range = QCPRange(bounds.lower, bounds.lower + wanted.size());
+    } else if (range.upper > bounds.upper) {
+        range = QCPRange(bounds.upper - wanted.size(), bounds.upper);
+    }
+    const bool wasBlocked = axis->blockSignals(true);
+    axis->setRange(range);
+    axis->blockSignals(wasBlocked);
+}

@@ -1,0 +1,236 @@
+#include "ZebCameraManager.h"
+#include "ZebMainWindow.h"
+#include "ZebTLSettings.h"
+#include "ZebSdkLibrary.h"
+#include "ZebTestSupport.h"
+
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Start-up and shut-down of the main window over the simulated SDK.
+class tst_ZebMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void initFailsWithoutSdk();
+    void initFailureOfSdkShowsItsText();
+    void titleAfterInit();
+    void winStyleSelectsWindowsStyle();
+    void tcpPortArgument_data();
+    void tcpPortArgument();
+    void searchPathHandedToSdk_data();
+    void searchPathHandedToSdk();
+    void transportLayersListedInSdkOrder();
+    void noProducerIsLoggedAndStartUpGoesOn();
+    void closingUnloadsSdkAndInitWorksAgain();
+    void defaultScanCreatesOneManagerPerProducer();
+    void producerEnabledTwiceGetsTwoManagers();
+    void unreadableTransportLayerDoesNotShiftManagers();
+
+private:
+    QStringList callLog() const { return zebReadLines(m_callLog); }
+    QTemporaryDir m_tmp;
+    QString m_callLog;
+};
+
+void tst_ZebMainWindow::initTestCase()
+{
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.16.3209"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zebrant"));
+    QApplication::setStyle(QStringLiteral("fusion"));
+    QVERIFY(m_tmp.isValid());
+}
+
+void tst_ZebMainWindow::init()
+{
+    static int round = 0;
+    m_callLog = m_tmp.filePath(QStringLiteral("calls-%1.log").arg(++round));
+    qputenv("ZKSIM_CALL_LOG", m_callLog.toLocal8Bit());
+}
+
+void tst_ZebMainWindow::cleanup()
+{
+    ZebTLSettings::createDefaultTLSettings(ZebTLSettings::tlSettingsDocument());
+    zkCloseSdk(ZebSdkLibrary::instance());
+    qunsetenv("ZKSIM_FAULTS");
+    QApplication::setStyle(QStringLiteral("fusion"));
+}
+
+void tst_ZebMainWindow::initFailsWithoutSdk()
+{
+    ZebScopedEnv noSdk("KRV_SDK_BIN_64");
+    ZebMessageBoxCatcher boxes;
+    std::unique_ptr<ZebMainWindow> window(new ZebMainWindow);
+    QVERIFY(!window->init({QStringLiteral("Zebrant64")}));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Failed to load SDK !     ")});
+    QVERIFY(!window->isInitCompleted());
+    QVERIFY(!window->isVisible());
+    QVERIFY(!ZebSdkLibrary::instance().initialised);
+}
+
+void tst_ZebMainWindow::initFailureOfSdkShowsItsText()
+{
+    ZebScopedEnv fault("ZKSIM_FAULTS", "init=-2008");
+    ZebMessageBoxCatcher boxes;
+    std::unique_ptr<ZebMainWindow> window(new ZebMainWindow);
+    QVERIFY(!window->init({QStringLiteral("Zebrant64")}));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Failed to load Genicam !   ")});
+    window.reset();
+    QVERIFY(zkIsLibraryLoaded()); // stays loaded after a failed init
+}
+
+void tst_ZebMainWindow::titleAfterInit()
+{
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64")}));
+    QVERIFY(window.isInitCompleted());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Zebrant 2.5.16.3209"));
+    QVERIFY(window.mdiArea());
+    QCOMPARE(QApplication::style()->objectName().toLower(), QStringLiteral("fusion"));
+}
+
+void tst_ZebMainWindow::winStyleSelectsWindowsStyle()
+{
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64"), QStringLiteral("x"), QStringLiteral("winStyle")}));
+    QCOMPARE(QApplication::style()->objectName().toLower(), QStringLiteral("windows"));
+}
+
+void tst_ZebMainWindow::tcpPortArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<quint32>("port");
+    const QString app = QStringLiteral("Zebrant64");
+    QTest::newRow("tcpP 5000") << QStringList{app, "tcpP", "5000"} << 5000u;
+    QTest::newRow("tcpP 5000 winStyle") << QStringList{app, "tcpP", "5000", "winStyle"} << 5000u;
+    QTest::newRow("tcpP as entry 2") << QStringList{app, "x", "tcpP", "5000"} << 0u;
+    QTest::newRow("tcpP without port") << QStringList{app, "tcpP"} << 0u;
+    QTest::newRow("port not a number") << QStringList{app, "tcpP", "50a"} << 0u;
+    QTest::newRow("lower case") << QStringList{app, "tcpp", "5000"} << 0u;
+}
+
+void tst_ZebMainWindow::tcpPortArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(quint32, port);
+    ZebMainWindow window;
+    QVERIFY(window.init(arguments));
+    QCOMPARE(window.tcpPort(), port);
+}
+
+void tst_ZebMainWindow::searchPathHandedToSdk_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("expected");
+    const QString cti = QString::fromLocal8Bit(qgetenv("GENICAM_GENTL64_PATH"));
+    QTest::newRow("variable set") << true << cti;
+    QTest::newRow("variable unset") << false << QCoreApplication::applicationDirPath() + "/cti";
+}
+
+void tst_ZebMainWindow::searchPathHandedToSdk()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, expected);
+    std::unique_ptr<ZebScopedEnv> unset;
+    if (!set)
+        unset.reset(new ZebScopedEnv("GENICAM_GENTL64_PATH"));
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64")}));
+    const QStringList inits = callLog().filter(QStringLiteral("ZKLibInit"));
+    QCOMPARE(inits.size(), 1);
+    QVERIFY2(inits.first().contains("path=" + expected + " "), qPrintable(inits.first()));
+}
+
+void tst_ZebMainWindow::transportLayersListedInSdkOrder()
+{
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64")}));
+    const QStringList infos = callLog().filter(QStringLiteral("ZKLibSystemGetInfo"));
+    QCOMPARE(infos.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(infos.at(i).contains(QStringLiteral("index=%1").arg(i)), qPrintable(infos.at(i)));
+}
+
+void tst_ZebMainWindow::noProducerIsLoggedAndStartUpGoesOn()
+{
+    QTemporaryDir empty;
+    ZebScopedEnv path("GENICAM_GENTL64_PATH", empty.path().toLocal8Bit());
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64")}));
+    const QStringList traces = callLog().filter(QStringLiteral("ZKLogTraceA"));
+    QCOMPARE(traces.filter(QStringLiteral("ZebMainWindow::_getTLList GenTL cti not found!")).size(), 1);
+    QVERIFY(traces.filter(QStringLiteral("GenTL cti not found!")).first().contains(QStringLiteral("level=2")));
+    QVERIFY(callLog().filter(QStringLiteral("ZKLibSystemGetInfo")).isEmpty());
+}
+
+void tst_ZebMainWindow::closingUnloadsSdkAndInitWorksAgain()
+{
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<ZebMainWindow> window(new ZebMainWindow);
+        QVERIFY(window->init({QStringLiteral("Zebrant64")}));
+        QVERIFY(zkIsLibraryLoaded());
+        window->show();
+        window->close();
+        window.reset();
+        QVERIFY(!zkIsLibraryLoaded());
+        QVERIFY(!ZebSdkLibrary::instance().initialised);
+    }
+    QVERIFY(callLog().filter(QStringLiteral("ZKLibClose")).size() >= 2);
+}
+
+static QStringList managerProducerFiles(const ZebMainWindow& window)
+{
+    QStringList files;
+    for (ZebCameraManager* manager : window.cameraManagers())
+        files << QFileInfo(QString::fromUtf8(manager->tlInfo().fullPath)).fileName();
+    return files;
+}
+
+void tst_ZebMainWindow::defaultScanCreatesOneManagerPerProducer()
+{
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64")}));
+    QCOMPARE(managerProducerFiles(window),
+             (QStringList{"zk_cl_tl.cti", "zk_gev_tl.cti", "zk_u3v_tl.cti"}));
+    for (ZebCameraManager* manager : window.cameraManagers())
+        QVERIFY(manager->systemHandle() != 0);
+}
+
+void tst_ZebMainWindow::producerEnabledTwiceGetsTwoManagers()
+{
+    const QString cti = QString::fromLocal8Bit(qgetenv("GENICAM_GENTL64_PATH"));
+    ZebTLSettingsEntryList entries;
+    entries.append({QStringLiteral("zk_u3v_tl.cti"), cti + "/zk_u3v_tl.cti", true});
+    entries.append({QStringLiteral("zk_gev_tl.cti"), cti + "/zk_gev_tl.cti", false});
+    entries.append({QStringLiteral("zk_u3v_tl.cti"), cti + "//zk_u3v_tl.cti", true});
+    QVERIFY(ZebTLSettings::saveTLSettings(ZebTLSettings::tlSettingsDocument(), QString(), entries));
+
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64")}));
+    QCOMPARE(managerProducerFiles(window), (QStringList{"zk_u3v_tl.cti", "zk_u3v_tl.cti"}));
+    QVERIFY(window.cameraManagers().at(0)->systemHandle() != 0);
+    QVERIFY(window.cameraManagers().at(1)->systemHandle() != 0);
+}
+
+void tst_ZebMainWindow::unreadableTransportLayerDoesNotShiftManagers()
+{
+    // The first system's information cannot be read: the other two managers
+    // must still open the systems they were matched with.
+    ZebScopedEnv fault("ZKSIM_FAULTS", "ZKLibSystemGetInfo@0=-1010");
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64")}));
+    QCOMPARE(managerProducerFiles(window), (QStringList{"zk_gev_tl.cti", "zk_u3v_tl.cti"}));
+    const QStringList traces = callLog().filter(QStringLiteral("ZKLogTraceA"));
+    QCOMPARE(traces.filter(QStringLiteral("ZebMainWindow::_getTLList Failed! ZKLibSystemGetInfo[0]:-1010")).size(), 1);
+}
+
+QTEST_MAIN(tst_ZebMainWindow)
+#include "tst_ZebMainWindow.moc"

@@ -1,0 +1,87 @@
+#pragma once
+// Small helpers shared by the viewer's tests.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+// Closes every message box that appears while it lives and keeps its text.
+class ZebMessageBoxCatcher : public QObject
+{
+public:
+    ZebMessageBoxCatcher()
+    {
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const auto widgets = QApplication::topLevelWidgets();
+            for (QWidget* widget : widgets) {
+                auto* box = qobject_cast<QMessageBox*>(widget);
+                if (box && box->isVisible()) {
+                    m_texts.append(box->text());
+                    m_titles.append(box->windowTitle());
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        m_timer.start();
+    }
+
+    const QStringList& texts() const { return m_texts; }
+    const QStringList& titles() const { return m_titles; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+    QStringList m_titles;
+};
+
+// Sets an environment variable for the life of the object and restores it.
+class ZebScopedEnv
+{
+public:
+    ZebScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    // Unsets the variable for the life of the object.
+    explicit ZebScopedEnv(const char* name)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qunsetenv(name);
+    }
+    ~ZebScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name.constData(), m_old);
+        else
+            qunsetenv(m_name.constData());
+    }
+
+private:
+    QByteArray m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// Folder of the built SDK and its test variants.
+inline QString zebTestBinDir()
+{
+    return QString::fromLocal8Bit(qgetenv("ZEB_TEST_BIN_DIR"));
+}
+
+inline QStringList zebReadLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}

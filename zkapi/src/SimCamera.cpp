@@ -1,0 +1,120 @@
+#include "SimCamera.h"
+
+#include "SimText.h"
+
+SimCamera::SimCamera(const Description& description)
+    : m_description(description)
+{
+    buildRemoteValues();
+}
+
+bool SimCamera::validAccessMode(int accessMode)
+{
+    return accessMode == ZK_ACCESS_READONLY || accessMode == ZK_ACCESS_CONTROL || accessMode == ZK_ACCESS_EXCLUSIVE;
+}
+
+void SimCamera::buildRemoteValues()
+{
+    const Description& d = m_description;
+    const int64_t w = d.sensorWidth;
+    const int64_t h = d.sensorHeight;
+    m_remote.addString("DeviceVendorName", d.vendor, 64, false);
+    m_remote.addString("DeviceModelName", d.model, 64, false);
+    m_remote.addString("DeviceSerialNumber", d.serial, 64, false);
+    m_remote.addString("DeviceVersion", d.version, 64, false);
+    m_remote.addString("DeviceUserID", d.userName, 16);
+    m_remote.addInteger("Width", w - w % 16, 16, w - w % 16, 16);
+    m_remote.addInteger("Height", h - h % 2, 2, h - h % 2, 2);
+    m_remote.addInteger("OffsetX", 0, 0, w - 16, 16);
+    m_remote.addInteger("OffsetY", 0, 0, h - 2, 2);
+    m_remote.addEnumeration("PixelFormat", d.pixelFormats, d.pixelFormats.empty() ? "" : d.pixelFormats.front());
+    m_remote.addFloat("ExposureTime", 10000.0, 10.0, 10000000.0);
+    m_remote.addFloat("Gain", 0.0, 0.0, 24.0);
+    m_remote.addFloat("AcquisitionFrameRate", 30.0, 1.0, 200.0);
+    m_remote.addBoolean("ReverseX", false);
+    m_remote.addBoolean("ReverseY", false);
+}
+
+void SimCamera::fillInfo(ZK_DEVICE_INFO* info) const
+{
+    const Description& d = m_description;
+    SimText::copyField(info->id, sizeof info->id, d.id);
+    SimText::copyField(info->vendor, sizeof info->vendor, d.vendor);
+    SimText::copyField(info->model, sizeof info->model, d.model);
+    SimText::copyField(info->displayName, sizeof info->displayName, d.displayName);
+    SimText::copyField(info->tlType, sizeof info->tlType, d.tlType);
+    info->accessStatus = d.accessStatus;
+    SimText::copyField(info->userName, sizeof info->userName, m_remote.value("DeviceUserID").value_or(""));
+    SimText::copyField(info->serial, sizeof info->serial, d.serial);
+    SimText::copyField(info->version, sizeof info->version, d.version);
+    SimText::copyField(info->ipAddress, sizeof info->ipAddress, d.ipAddress);
+    SimText::copyField(info->subnet, sizeof info->subnet, d.subnet);
+    SimText::copyField(info->macAddress, sizeof info->macAddress, d.macAddress);
+}
+
+// Status 3 (used by another application) admits nobody, status 2 only
+// read-only opens; other statuses open like status 1. Exclusive excludes everyone else; control excludes other
+// control; read-only coexists with control.
+int SimCamera::acquire(int accessMode)
+{
+    if (!validAccessMode(accessMode))
+        return ZK_ERR_INVALID_PARAMETER;
+    const int status = m_description.accessStatus;
+    if (status == ZK_DEVICE_STATUS_NOACCESS)
+        return ZK_ERR_ACCESS_DENIED;
+    if (status == ZK_DEVICE_STATUS_READONLY && accessMode != ZK_ACCESS_READONLY)
+        return ZK_ERR_ACCESS_DENIED;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_exclusive > 0)
+        return ZK_ERR_RESOURCE_IN_USE;
+    switch (accessMode) {
+    case ZK_ACCESS_EXCLUSIVE:
+        if (m_readers > 0 || m_controllers > 0)
+            return ZK_ERR_RESOURCE_IN_USE;
+        ++m_exclusive;
+        break;
+    case ZK_ACCESS_CONTROL:
+        if (m_controllers > 0)
+            return ZK_ERR_RESOURCE_IN_USE;
+        ++m_controllers;
+        break;
+    default:
+        ++m_readers;
+        break;
+    }
+    return ZK_SUCCESS;
+}
+
+void SimCamera::release(int accessMode)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    switch (accessMode) {
+    case ZK_ACCESS_EXCLUSIVE:
+        if (m_exclusive > 0)
+            --m_exclusive;
+        break;
+    case ZK_ACCESS_CONTROL:
+        if (m_controllers > 0)
+            --m_controllers;
+        break;
+    default:
+        if (m_readers > 0)
+            --m_readers;
+        break;
+    }
+}
+
+bool SimCamera::acquireStream()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_streamOpen)
+        return false;
+    m_streamOpen = true;
+    return true;
+}
+
+void SimCamera::releaseStream()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_streamOpen = false;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "SimNodeMap.h"
+#include "zkapi.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One simulated camera of a producer: what the description says about it,
+// who holds it open, and the values of its remote-device module.
+class SimCamera
+{
+public:
+    struct Description {
+        std::string interfaceId;
+        std::string id;
+        std::string vendor = "Korvane";
+        std::string model = "ZK-Sim";
+        std::string serial;
+        std::string version = "1.2.0";
+        std::string displayName;
+        std::string userName;
+        std::string tlType;
+        int accessStatus = ZK_DEVICE_STATUS_READY;
+        bool bigEndian = true;
+        bool colour = false;
+        int64_t sensorWidth = 1280;
+        int64_t sensorHeight = 1024;
+        std::vector<std::string> pixelFormats;
+        std::string ipAddress;
+        std::string subnet;
+        std::string macAddress;
+    };
+
+    explicit SimCamera(const Description& description);
+
+    const Description& description() const { return m_description; }
+    const std::string& id() const { return m_description.id; }
+    const std::string& interfaceId() const { return m_description.interfaceId; }
+
+    void fillInfo(ZK_DEVICE_INFO* info) const;
+
+    // Opening in an access mode: 0 or the refusal code.
+    int acquire(int accessMode);
+    void release(int accessMode);
+    bool acquireStream();
+    void releaseStream();
+
+    SimNodeMap& remoteValues() { return m_remote; }
+
+    static bool validAccessMode(int accessMode);
+
+private:
+    void buildRemoteValues();
+
+    const Description m_description;
+    mutable std::mutex m_mutex;
+    int m_readers = 0;
+    int m_controllers = 0;
+    int m_exclusive = 0;
+    bool m_streamOpen = false;
+    SimNodeMap m_remote;
+};

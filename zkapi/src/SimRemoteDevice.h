@@ -1,0 +1,19 @@
+#pragma once
+
+#include "SimCamera.h"
+#include "SimModule.h"
+
+#include <memory>
+
+// The camera itself (remote-device handle); its node map is the camera's.
+class SimRemoteDevice : public SimModule
+{
+public:
+    SimRemoteDevice(ZK_HANDLE device, std::shared_ptr<SimCamera> camera);
+
+    const std::shared_ptr<SimCamera>& camera() const { return m_camera; }
+    SimNodeMap* nodeMap() override { return &m_camera->remoteValues(); }
+
+private:
+    const std::shared_ptr<SimCamera> m_camera;
+};

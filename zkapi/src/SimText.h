@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Small text helpers shared by the simulator.
+class SimText
+{
+public:
+    static std::string trim(const std::string& s);
+    static std::string lower(const std::string& s);
+    static std::string upper(const std::string& s);
+    static bool equalsIgnoreCase(const std::string& a, const std::string& b);
+    static bool endsWithIgnoreCase(const std::string& s, const std::string& suffix);
+    // Splits at any of the separator characters; empty parts are dropped, parts are trimmed.
+    static std::vector<std::string> split(const std::string& s, const char* separators);
+    // Copies into a fixed-size record field, always NUL-terminated.
+    static void copyField(char* field, size_t fieldSize, const std::string& value);
+    // Whole-string integer parse (decimal or 0x hex, optional sign).
+    static std::optional<int64_t> toInt(const std::string& s);
+    static std::optional<double> toDouble(const std::string& s);
+    static std::optional<bool> toBool(const std::string& s);
+    static std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+    static std::string handle(uint64_t h);
+    // "(null)" for a null C string.
+    static std::string orNull(const char* s);
+};
