@@ -3,6 +3,7 @@
 
 #include "ZebCameraInfo.h"
 #include "ZebCameraManager.h"
+#include "ZebDiscoveryWidget.h"
 #include "ZebLogTrace.h"
 #include "ZebSdk.h"
 #include "ZebSdkLibrary.h"
@@ -31,6 +32,9 @@ ZebMainWindow::ZebMainWindow(QWidget* parent)
 ZebMainWindow::~ZebMainWindow()
 {
     if (m_initCompleted) {
+        _disconnectSignals();
+        delete m_discoveryWidget;
+        m_discoveryWidget = nullptr;
         _deleteCameraManagers();
         zkCloseSdk(ZebSdkLibrary::instance());
     }
@@ -59,11 +63,30 @@ bool ZebMainWindow::init(const QStringList& arguments)
     ui->setupUi(this);
     menuBar()->setNativeMenuBar(false);
 
+    _createWidgets();
+    _connectSignals();
+
     setWindowTitle(QCoreApplication::applicationName() + QLatin1Char(' ')
                    + QCoreApplication::applicationVersion());
 
     m_initCompleted = true;
     return true;
+}
+
+void ZebMainWindow::_createWidgets()
+{
+    m_discoveryWidget = new ZebDiscoveryWidget(m_cameraManagers, nullptr);
+    m_discoveryAction = menuBar()->addAction(QStringLiteral("&Discovery"));
+}
+
+void ZebMainWindow::_connectSignals()
+{
+    connect(m_discoveryAction, &QAction::triggered, m_discoveryWidget, &QWidget::show);
+}
+
+void ZebMainWindow::_disconnectSignals()
+{
+    disconnect(m_discoveryAction, &QAction::triggered, m_discoveryWidget, &QWidget::show);
 }
 
 bool ZebMainWindow::_initSDK()
@@ -170,7 +193,9 @@ void ZebMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (g_firstShow) {
-        g_firstShow = false;
         QThread::msleep(500);
+        if (m_discoveryWidget)
+            m_discoveryWidget->show();
+        g_firstShow = false;
     }
 }

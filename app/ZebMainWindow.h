@@ -10,8 +10,10 @@ namespace Ui {
 class ZebMainWindow;
 }
 
+class QAction;
 class QMdiArea;
 class ZebCameraManager;
+class ZebDiscoveryWidget;
 struct ZebCameraInfo;
 
 // The viewer's main window: start-up, the multiple-document area holding one
@@ -31,6 +33,7 @@ public:
     quint32 tcpPort() const { return m_tcpPort; }
     QMdiArea* mdiArea() const;
     const QList<ZebCameraManager*>& cameraManagers() const { return m_cameraManagers; }
+    ZebDiscoveryWidget* discoveryWidget() const { return m_discoveryWidget; }
 
 signals:
     void initCompleted();
@@ -49,11 +52,16 @@ private:
     void _createCameraManagers(const QList<ZK_TL_INFO>& tlList, const QList<uint32_t>& sdkIndices,
                                const QStringList& enabledPaths);
     void _deleteCameraManagers();
+    void _createWidgets();
+    void _connectSignals();
+    void _disconnectSignals();
     ZebCameraManager* _findCameraManager(ZK_HANDLE systemHandle, const QString& tlType) const;
     void _closeCamera(const ZebCameraInfo& cameraInfo);
 
     Ui::ZebMainWindow* ui;
     bool m_initCompleted = false;
     quint32 m_tcpPort = 0;
+    QAction* m_discoveryAction = nullptr;
+    ZebDiscoveryWidget* m_discoveryWidget = nullptr;
     QList<ZebCameraManager*> m_cameraManagers;
 };

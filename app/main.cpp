@@ -1,5 +1,7 @@
+#include "ZebAcqBuffer.h"
 #include "ZebCamera.h"
 #include "ZebCameraInfo.h"
+#include "ZebFeatureData.h"
 #include "ZebMainWindow.h"
 #include "ZebPixelHistogramData.h"
 #include "ZebSdkMetaTypes.h"
@@ -15,6 +17,7 @@ int main(int argc, char** argv)
     qRegisterMetaType<ZebCameraInfo>("ZebCameraInfo");
     qRegisterMetaType<ZebCameraInfoList>("ZebCameraInfoList");
     qRegisterMetaType<ZebInterfaceInfoList>("ZebInterfaceInfoList");
+    qRegisterMetaType<ZebAcqBufferPtr>("ZebAcqBufferPtr");
     qRegisterMetaType<ZebCameraPtr>("ZebCameraPtr");
     qRegisterMetaType<ZK_INTERFACE_INFO>("ZK_INTERFACE_INFO");
     qRegisterMetaType<ZK_DEVICE_INFO>("ZK_DEVICE_INFO");
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
     qRegisterMetaType<ZK_EVENT_DS_ACQUISITION_DATA>("ZK_EVENT_DS_ACQUISITION_DATA");
     qRegisterMetaType<ZK_EVENT_REMOTE_DEVICE_DATA>("ZK_EVENT_REMOTE_DEVICE_DATA");
     qRegisterMetaType<ZK_EVENT_DEVICE_CONNECTION_DATA>("ZK_EVENT_DEVICE_CONNECTION_DATA");
+    qRegisterMetaType<ZebFeatureData>("ZebFeatureData");
 
     QCoreApplication::setApplicationVersion(QStringLiteral("2.5.16.3209"));
     QCoreApplication::setApplicationName(QStringLiteral("Zebrant"));

@@ -1,6 +1,7 @@
 #include "ZebCameraManager.h"
 
 #include "ZebCamera.h"
+#include "ZebDiscoveryThread.h"
 #include "ZebLogTrace.h"
 #include "ZebSdk.h"
 #include "ZebUtilGenTL.h"
@@ -24,12 +25,14 @@ ZebCameraManager::ZebCameraManager(uint32_t systemIndex, QObject* parent)
     std::memset(&m_tlInfo, 0, sizeof m_tlInfo);
     ZKLibSystemOpen(systemIndex, &m_systemHandle);
     ZKSystemGetInfo(m_systemHandle, &m_tlInfo);
+    m_discoveryThread = new ZebDiscoveryThread(this);
 }
 
 ZebCameraManager::~ZebCameraManager()
 {
     m_interfaces.clear();
-    // The discovery thread is stopped here, before the system closes.
+    m_discoveryThread->endDiscovery(ULONG_MAX);
+    delete m_discoveryThread;
     ZKSystemClose(m_systemHandle);
 }
 
@@ -109,4 +112,23 @@ void ZebCameraManager::CloseCamera(const QString& key)
         return;
     }
     delete entry.camera;
+}
+
+void ZebCameraManager::startDiscovery(int timeoutMs)
+{
+    connect(m_discoveryThread, &ZebDiscoveryThread::cameraDiscovered, this,
+            &ZebCameraManager::cameraDiscovered, Qt::UniqueConnection);
+    m_discoveryThread->beginDiscovery(timeoutMs, QThread::InheritPriority);
+}
+
+void ZebCameraManager::stopDiscovery()
+{
+    m_discoveryThread->endDiscovery(ULONG_MAX);
+    disconnect(m_discoveryThread, &ZebDiscoveryThread::cameraDiscovered, this,
+               &ZebCameraManager::cameraDiscovered);
+}
+
+bool ZebCameraManager::isDiscovering() const
+{
+    return m_discoveryThread && m_discoveryThread->isRunning();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 
 class ZebCamera;
+class ZebDiscoveryThread;
 
 // One opened transport layer (GenTL system) of the SDK: the interfaces it
 // has opened, the cameras it has opened, and the discovered cameras as
@@ -35,6 +36,12 @@ public:
     // Deletes the first camera listed under the key, closing its device.
     void CloseCamera(const QString& key);
 
+    // Background discovery: the thread's results are re-emitted as
+    // cameraDiscovered. Stopping waits for the pass in progress.
+    void startDiscovery(int timeoutMs);
+    void stopDiscovery();
+    bool isDiscovering() const;
+
     static constexpr int32_t kAccessStatusOpenHere = 4096;
 
 signals:
@@ -45,4 +52,5 @@ private:
     ZK_TL_INFO m_tlInfo;
     ZebHandleMap m_interfaces;
     ZebHandleMap m_cameras;
+    ZebDiscoveryThread* m_discoveryThread = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ZebUtil.h"
 
+#include "ZebLogTrace.h"
 #include "ZebSdk.h"
 
 #include <QCoreApplication>
@@ -278,4 +279,204 @@ void ZebUtil::clampAxisRange(QCPAxis* axis, const QCPRange& wanted, const QCPRan
     const bool wasBlocked = axis->blockSignals(true);
     axis->setRange(range);
     axis->blockSignals(wasBlocked);
+}
+
+namespace {
+
+const char kGetFeatureValue[] = "ZebUtil::GetFeatureValue";
+const char kSetFeatureValue[] = "ZebUtil::SetFeatureValue";
+
+bool featureInfo(ZK_HANDLE handle, ZK_HANDLE feature, ZK_FEATURE_INFO& info, const char* method)
+{
+    if (handle == 0 || feature == 0) {
+        ZebLogTrace(ZebLogError, "%s Failed! Invalid parameter", method);
+        return false;
+    }
+    std::memset(&info, 0, sizeof info);
+    const int rc = ZKFeatureGetInfo(handle, feature, &info);
+    if (rc != 0) {
+        ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetInfo:%d", method, rc);
+        return false;
+    }
+    info.name[sizeof info.name - 1] = '\0';
+    return true;
+}
+
+ZK_HANDLE featureByName(ZK_HANDLE handle, const QString& featureName, const char* method)
+{
+    if (handle == 0 || featureName.isEmpty()) {
+        ZebLogTrace(ZebLogError, "%s Failed! Invalid parameter", method);
+        return 0;
+    }
+    ZK_HANDLE feature = 0;
+    const int rc = ZKFeatureGetByName(handle, featureName.toUtf8().constData(), &feature);
+    if (rc != 0 || feature == 0) {
+        ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetByName:%d", method, rc);
+        return 0;
+    }
+    return feature;
+}
+
+} // namespace
+
+bool ZebUtil::GetFeatureValue(ZK_HANDLE handle, ZK_HANDLE feature, QVariant& value, bool verify, bool ignoreCache)
+{
+    ZK_FEATURE_INFO info;
+    if (!featureInfo(handle, feature, info, kGetFeatureValue))
+        return false;
+    if (info.isAvailable == 0 || info.isReadable == 0) {
+        value = QVariant();
+        return true;
+    }
+    int rc = 0;
+    switch (info.type) {
+    case ZK_FEATURE_INTEGER: {
+        int64_t v = 0;
+        rc = ZKFeatureGetValueInt64(handle, feature, &v, verify, ignoreCache);
+        if (rc != 0 && rc != ZK_ERR_ACCESS_DENIED) {
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetValueInt64:%s %d", kGetFeatureValue, info.name, rc);
+            return false;
+        }
+        value = qint64(v);
+        return true;
+    }
+    case ZK_FEATURE_BOOLEAN: {
+        bool v = false;
+        rc = ZKFeatureGetValueBool(handle, feature, &v, verify, ignoreCache);
+        if (rc != 0) {
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetValueBool:%s %d", kGetFeatureValue, info.name, rc);
+            return false;
+        }
+        value = v;
+        return true;
+    }
+    case ZK_FEATURE_FLOAT: {
+        double v = 0.0;
+        rc = ZKFeatureGetValueFloat(handle, feature, &v, verify, ignoreCache);
+        if (rc != 0) {
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetValueFloat:%s %d", kGetFeatureValue, info.name, rc);
+            return false;
+        }
+        value = v;
+        return true;
+    }
+    case ZK_FEATURE_STRING: {
+        char text[512] = {};
+        rc = ZKFeatureGetValueString(handle, feature, text, sizeof text, verify, ignoreCache);
+        if (rc != 0) {
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetValueString:%s %d", kGetFeatureValue, info.name, rc);
+            return false;
+        }
+        text[sizeof text - 1] = '\0';
+        value = QString::fromUtf8(text);
+        return true;
+    }
+    case ZK_FEATURE_ENUMERATION: {
+        int64_t v = 0;
+        rc = ZKFeatureGetValueInt64Enum(handle, feature, &v, verify, false);
+        if (rc != 0) {
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetValueInt64Enum:%s %d", kGetFeatureValue, info.name,
+                        rc);
+            return false;
+        }
+        value = qint64(v);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+bool ZebUtil::GetFeatureValue(ZK_HANDLE handle, const QString& featureName, QVariant& value, bool verify,
+                              bool ignoreCache)
+{
+    const ZK_HANDLE feature = featureByName(handle, featureName, kGetFeatureValue);
+    return feature != 0 && GetFeatureValue(handle, feature, value, verify, ignoreCache);
+}
+
+bool ZebUtil::SetFeatureValue(ZK_HANDLE handle, ZK_HANDLE feature, const QVariant& value, bool verify)
+{
+    ZK_FEATURE_INFO info;
+    if (!featureInfo(handle, feature, info, kSetFeatureValue))
+        return false;
+    int rc = 0;
+    switch (info.type) {
+    case ZK_FEATURE_INTEGER:
+        rc = ZKFeatureSetValueInt64(handle, feature, value.toLongLong(), verify);
+        if (rc != 0)
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureSetValueInt64:%s %d", kSetFeatureValue, info.name, rc);
+        return rc == 0;
+    case ZK_FEATURE_BOOLEAN:
+        rc = ZKFeatureSetValueBool(handle, feature, value.toBool(), verify);
+        if (rc != 0)
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureSetValueBool:%s %d", kSetFeatureValue, info.name, rc);
+        return rc == 0;
+    case ZK_FEATURE_COMMAND:
+        rc = ZKFeatureCommandExecute(handle, feature, 2000, false);
+        if (rc != 0)
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureCommandExecute  %d", kSetFeatureValue, rc);
+        return rc == 0;
+    case ZK_FEATURE_FLOAT: {
+        const QString text = value.toString();
+        bool ok = false;
+        const double v = toDouble(text, &ok);
+        if (!ok) {
+            ZebLogTrace(ZebLogError, "%s Failed! Not a number:%s %s", kSetFeatureValue, info.name,
+                        text.toUtf8().constData());
+            return false;
+        }
+        rc = ZKFeatureSetValueFloat(handle, feature, v, verify);
+        if (rc != 0)
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetValueFloat:%s %d", kSetFeatureValue, info.name, rc);
+        return rc == 0;
+    }
+    case ZK_FEATURE_STRING:
+        rc = ZKFeatureSetValueString(handle, feature, value.toString().toUtf8().constData(), verify);
+        if (rc != 0)
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureSetValueString:%s %d", kSetFeatureValue, info.name, rc);
+        return rc == 0;
+    case ZK_FEATURE_ENUMERATION:
+        rc = ZKFeatureSetValueInt64Enum(handle, feature, value.toLongLong(), verify);
+        if (rc != 0)
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureSetValueInt64Enum:%s %d", kSetFeatureValue, info.name,
+                        rc);
+        return rc == 0;
+    default:
+        return true;
+    }
+}
+
+bool ZebUtil::SetFeatureValue(ZK_HANDLE handle, const QString& featureName, const QVariant& value, bool verify)
+{
+    const ZK_HANDLE feature = featureByName(handle, featureName, kSetFeatureValue);
+    return feature != 0 && SetFeatureValue(handle, feature, value, verify);
+}
+
+QString ZebUtil::eventTypeName(int eventId)
+{
+    switch (eventId) {
+    case 0x9000: return QStringLiteral("Sequence Done");
+    case 0x9001: return QStringLiteral("Acquisition Error");
+    case 0x9002: return QStringLiteral("Frame Transfer Start");
+    case 0x9003: return QStringLiteral("Frame Transfer End");
+    case 0x9004: return QStringLiteral("Frame Trigger");
+    case 0x9005: return QStringLiteral("Frame Start");
+    case 0x9006: return QStringLiteral("Frame End");
+    case 0x9007: return QStringLiteral("Exposure Start");
+    case 0x9008: return QStringLiteral("Exposure End");
+    default: return QStringLiteral("Unknown");
+    }
+}
+
+QString ZebUtil::bufferStatusName(int signalType)
+{
+    switch (signalType) {
+    case 0: return QStringLiteral("None");
+    case 1: return QStringLiteral("Frame Completed");
+    case 2: return QStringLiteral("Frame Abandoned");
+    case 3: return QStringLiteral("Start of Transfer");
+    case 4: return QStringLiteral("Bandwidth exceeded");
+    case 7: return QStringLiteral("Frame Incomplete");
+    default: return QStringLiteral("Unknown");
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include "zkapi.h"
 
@@ -14,6 +15,23 @@ class ZebUtil
 {
 public:
     ZebUtil() = delete;
+
+    // Typed feature access by SDK handle (any module handle). An unavailable
+    // or unreadable feature reads as an invalid value with success; a
+    // command or category read leaves the value untouched.
+    static bool GetFeatureValue(ZK_HANDLE handle, ZK_HANDLE feature, QVariant& value, bool verify = false,
+                                bool ignoreCache = false);
+    static bool GetFeatureValue(ZK_HANDLE handle, const QString& featureName, QVariant& value, bool verify = false,
+                                bool ignoreCache = false);
+    // Any set of a command executes it; a float is parsed from the value's
+    // text (German, then English) and not written when it is no number.
+    static bool SetFeatureValue(ZK_HANDLE handle, ZK_HANDLE feature, const QVariant& value, bool verify = false);
+    static bool SetFeatureValue(ZK_HANDLE handle, const QString& featureName, const QVariant& value,
+                                bool verify = false);
+
+    // Display names of remote-device event IDs and data-stream signal types.
+    static QString eventTypeName(int eventId);
+    static QString bufferStatusName(int signalType);
 
     // Numbers
     // German locale first, then English; group separators are rejected.

@@ -21,6 +21,17 @@ public:
             m_setFault = reinterpret_cast<PFN_ZKSimSetFaultEx>(dlsym(m_library, "ZKSimSetFaultEx"));
             m_setValue = reinterpret_cast<PFN_ZKSimSetValue>(dlsym(m_library, "ZKSimSetValue"));
             m_getValue = reinterpret_cast<PFN_ZKSimGetValue>(dlsym(m_library, "ZKSimGetValue"));
+            m_raiseRemoteDeviceEvent = reinterpret_cast<PFN_ZKSimRaiseRemoteDeviceEvent>(
+                dlsym(m_library, "ZKSimRaiseRemoteDeviceEvent"));
+            m_raiseStreamEvent = reinterpret_cast<PFN_ZKSimRaiseStreamEvent>(dlsym(m_library, "ZKSimRaiseStreamEvent"));
+            m_unplug = reinterpret_cast<PFN_ZKSimUnplugCamera>(dlsym(m_library, "ZKSimUnplugCamera"));
+            m_replug = reinterpret_cast<PFN_ZKSimReplugCamera>(dlsym(m_library, "ZKSimReplugCamera"));
+            m_addCamera = reinterpret_cast<PFN_ZKSimAddCamera>(dlsym(m_library, "ZKSimAddCamera"));
+            m_removeCamera = reinterpret_cast<PFN_ZKSimRemoveCamera>(dlsym(m_library, "ZKSimRemoveCamera"));
+            m_setAccessStatus =
+                reinterpret_cast<PFN_ZKSimSetAccessStatus>(dlsym(m_library, "ZKSimSetAccessStatus"));
+            m_setUpdateLatency =
+                reinterpret_cast<PFN_ZKSimSetUpdateLatency>(dlsym(m_library, "ZKSimSetUpdateLatency"));
         }
     }
     ~ZebSimControl()
@@ -31,7 +42,11 @@ public:
     ZebSimControl(const ZebSimControl&) = delete;
     ZebSimControl& operator=(const ZebSimControl&) = delete;
 
-    bool isValid() const { return m_reset && m_setFault && m_setValue && m_getValue; }
+    bool isValid() const
+    {
+        return m_reset && m_setFault && m_setValue && m_getValue && m_addCamera && m_removeCamera
+            && m_setAccessStatus && m_setUpdateLatency;
+    }
 
     int reset() { return m_reset(); }
     // count 0: every matching call fails.
@@ -51,10 +66,52 @@ public:
         return QByteArray(buffer);
     }
 
+    // Hot-plug: pairs are the key=value lines of a [Device] section, separated by ';'.
+    int addCamera(const QByteArray& interfaceId, const QByteArray& pairs)
+    {
+        return m_addCamera(interfaceId.constData(), pairs.constData());
+    }
+    int removeCamera(const QByteArray& interfaceId, const QByteArray& deviceId)
+    {
+        return m_removeCamera(interfaceId.isEmpty() ? nullptr : interfaceId.constData(), deviceId.constData());
+    }
+    int setAccessStatus(const QByteArray& interfaceId, const QByteArray& deviceId, int status)
+    {
+        return m_setAccessStatus(interfaceId.isEmpty() ? nullptr : interfaceId.constData(), deviceId.constData(),
+                                 status);
+    }
+    // Empty key: every list update; a negative latency removes it.
+    int setUpdateLatency(const QByteArray& key, int latencyMs)
+    {
+        return m_setUpdateLatency(key.isEmpty() ? nullptr : key.constData(), latencyMs);
+    }
+
+    // Events and connections.
+    bool hasEventControls() const { return m_raiseRemoteDeviceEvent && m_raiseStreamEvent && m_unplug && m_replug; }
+    int raiseRemoteDeviceEvent(ZK_HANDLE device, uint16_t eventId, uint16_t streamChannel, uint16_t blockId,
+                               uint64_t timestamp)
+    {
+        return m_raiseRemoteDeviceEvent(device, eventId, streamChannel, blockId, timestamp);
+    }
+    int raiseStreamEvent(ZK_HANDLE stream, int32_t signalType, uint32_t imageId, uint64_t timestamp)
+    {
+        return m_raiseStreamEvent(stream, signalType, imageId, timestamp);
+    }
+    int unplug(const char* deviceId) { return m_unplug(deviceId); }
+    int replug(const char* deviceId) { return m_replug(deviceId); }
+
 private:
     void* m_library = nullptr;
     PFN_ZKSimReset m_reset = nullptr;
     PFN_ZKSimSetFaultEx m_setFault = nullptr;
     PFN_ZKSimSetValue m_setValue = nullptr;
     PFN_ZKSimGetValue m_getValue = nullptr;
+    PFN_ZKSimRaiseRemoteDeviceEvent m_raiseRemoteDeviceEvent = nullptr;
+    PFN_ZKSimRaiseStreamEvent m_raiseStreamEvent = nullptr;
+    PFN_ZKSimUnplugCamera m_unplug = nullptr;
+    PFN_ZKSimReplugCamera m_replug = nullptr;
+    PFN_ZKSimAddCamera m_addCamera = nullptr;
+    PFN_ZKSimRemoveCamera m_removeCamera = nullptr;
+    PFN_ZKSimSetAccessStatus m_setAccessStatus = nullptr;
+    PFN_ZKSimSetUpdateLatency m_setUpdateLatency = nullptr;
 };

@@ -105,9 +105,9 @@ private slots:
         QTemporaryDir a;
         QTemporaryDir b;
         auto fill = [](const QTemporaryDir& dir, const QStringList& files) {
-            for (const QString& spec : files) {
-                const QString name = spec.section('=', 0, 0);
-                const QString kind = spec.section('=', 1);
+            for (const QString& entry : files) {
+                const QString name = entry.section('=', 0, 0);
+                const QString kind = entry.section('=', 1);
                 const QString path = dir.path() + "/" + name;
                 if (kind == "dir")
                     QVERIFY(QDir().mkpath(path));

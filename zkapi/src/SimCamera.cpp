@@ -1,9 +1,12 @@
 #include "SimCamera.h"
 
+#include "SimCameraProfile.h"
 #include "SimText.h"
 
 SimCamera::SimCamera(const Description& description)
     : m_description(description)
+    , m_accessStatus(description.accessStatus)
+    , m_acquisition(description.sensorWidth, description.sensorHeight, description.colour)
 {
     buildRemoteValues();
 }
@@ -15,24 +18,7 @@ bool SimCamera::validAccessMode(int accessMode)
 
 void SimCamera::buildRemoteValues()
 {
-    const Description& d = m_description;
-    const int64_t w = d.sensorWidth;
-    const int64_t h = d.sensorHeight;
-    m_remote.addString("DeviceVendorName", d.vendor, 64, false);
-    m_remote.addString("DeviceModelName", d.model, 64, false);
-    m_remote.addString("DeviceSerialNumber", d.serial, 64, false);
-    m_remote.addString("DeviceVersion", d.version, 64, false);
-    m_remote.addString("DeviceUserID", d.userName, 16);
-    m_remote.addInteger("Width", w - w % 16, 16, w - w % 16, 16);
-    m_remote.addInteger("Height", h - h % 2, 2, h - h % 2, 2);
-    m_remote.addInteger("OffsetX", 0, 0, w - 16, 16);
-    m_remote.addInteger("OffsetY", 0, 0, h - 2, 2);
-    m_remote.addEnumeration("PixelFormat", d.pixelFormats, d.pixelFormats.empty() ? "" : d.pixelFormats.front());
-    m_remote.addFloat("ExposureTime", 10000.0, 10.0, 10000000.0);
-    m_remote.addFloat("Gain", 0.0, 0.0, 24.0);
-    m_remote.addFloat("AcquisitionFrameRate", 30.0, 1.0, 200.0);
-    m_remote.addBoolean("ReverseX", false);
-    m_remote.addBoolean("ReverseY", false);
+    SimCameraProfile::build(*this, m_remote);
 }
 
 void SimCamera::fillInfo(ZK_DEVICE_INFO* info) const
@@ -43,7 +29,7 @@ void SimCamera::fillInfo(ZK_DEVICE_INFO* info) const
     SimText::copyField(info->model, sizeof info->model, d.model);
     SimText::copyField(info->displayName, sizeof info->displayName, d.displayName);
     SimText::copyField(info->tlType, sizeof info->tlType, d.tlType);
-    info->accessStatus = d.accessStatus;
+    info->accessStatus = accessStatus();
     SimText::copyField(info->userName, sizeof info->userName, m_remote.value("DeviceUserID").value_or(""));
     SimText::copyField(info->serial, sizeof info->serial, d.serial);
     SimText::copyField(info->version, sizeof info->version, d.version);
@@ -59,7 +45,7 @@ int SimCamera::acquire(int accessMode)
 {
     if (!validAccessMode(accessMode))
         return ZK_ERR_INVALID_PARAMETER;
-    const int status = m_description.accessStatus;
+    const int status = accessStatus();
     if (status == ZK_DEVICE_STATUS_NOACCESS)
         return ZK_ERR_ACCESS_DENIED;
     if (status == ZK_DEVICE_STATUS_READONLY && accessMode != ZK_ACCESS_READONLY)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "SimAcquisition.h"
 #include "SimNodeMap.h"
 #include "zkapi.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +34,8 @@ public:
         std::string ipAddress;
         std::string subnet;
         std::string macAddress;
+        // Every key of the description's device section (feature profile keys).
+        std::vector<std::pair<std::string, std::string>> keys;
     };
 
     explicit SimCamera(const Description& description);
@@ -42,6 +46,10 @@ public:
 
     void fillInfo(ZK_DEVICE_INFO* info) const;
 
+    // Starts as described; hot-plug may change it at run time.
+    int accessStatus() const { return m_accessStatus.load(); }
+    void setAccessStatus(int status) { m_accessStatus.store(status); }
+
     // Opening in an access mode: 0 or the refusal code.
     int acquire(int accessMode);
     void release(int accessMode);
@@ -49,6 +57,7 @@ public:
     void releaseStream();
 
     SimNodeMap& remoteValues() { return m_remote; }
+    SimAcquisition& acquisition() { return m_acquisition; }
 
     static bool validAccessMode(int accessMode);
 
@@ -56,10 +65,12 @@ private:
     void buildRemoteValues();
 
     const Description m_description;
+    std::atomic<int> m_accessStatus;
     mutable std::mutex m_mutex;
     int m_readers = 0;
     int m_controllers = 0;
     int m_exclusive = 0;
     bool m_streamOpen = false;
     SimNodeMap m_remote;
+    SimAcquisition m_acquisition;
 };

@@ -51,6 +51,16 @@ std::vector<std::shared_ptr<SimObject>> SimHandleRegistry::takeAll()
     return all;
 }
 
+std::vector<std::shared_ptr<SimObject>> SimHandleRegistry::snapshot() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::shared_ptr<SimObject>> all;
+    all.reserve(m_objects.size());
+    for (const auto& kv : m_objects)
+        all.push_back(kv.second);
+    return all;
+}
+
 size_t SimHandleRegistry::size() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -19,6 +19,8 @@ public:
     void remove(ZK_HANDLE handle);
     std::shared_ptr<SimObject> find(ZK_HANDLE handle) const;
     std::vector<std::shared_ptr<SimObject>> takeAll();
+    // The registered objects at this moment, still registered.
+    std::vector<std::shared_ptr<SimObject>> snapshot() const;
     size_t size() const;
 
     template <class T>

@@ -1,5 +1,6 @@
 #include "SimInterface.h"
 
+#include "SimHotPlug.h"
 #include "SimText.h"
 
 #include <chrono>
@@ -31,7 +32,7 @@ void SimInterface::fillInfo(const SimProducer& producer, const SimProducer::Inte
 
 int SimInterface::updateDeviceList(bool* changed, uint32_t timeoutMs)
 {
-    const uint32_t latency = m_producer->updateLatencyMs();
+    const uint32_t latency = SimHotPlug::updateLatencyMs(m_description.id, m_producer->updateLatencyMs());
     if (latency > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(latency < timeoutMs ? latency : timeoutMs));
         if (latency > timeoutMs)

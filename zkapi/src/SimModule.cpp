@@ -1,6 +1,14 @@
 #include "SimModule.h"
 
+#include "SimModuleProfile.h"
+
 #include <algorithm>
+
+SimNodeMap* SimModule::nodeMap()
+{
+    std::call_once(m_nodeMapBuilt, [this] { SimModuleProfile::build(*this, m_nodeMap); });
+    return &m_nodeMap;
+}
 
 SimModule::SimModule(SimKind kind, ZK_HANDLE parent)
     : SimObject(kind)

@@ -14,7 +14,8 @@ public:
     SimModule(SimKind kind, ZK_HANDLE parent);
 
     ZK_HANDLE parent() const { return m_parent; }
-    virtual SimNodeMap* nodeMap() { return &m_nodeMap; }
+    // Built on first use from the module's profile.
+    virtual SimNodeMap* nodeMap();
 
     // False when this module is already closed (the child must be dropped).
     bool addChild(ZK_HANDLE child);
@@ -29,6 +30,7 @@ public:
 private:
     const ZK_HANDLE m_parent;
     SimNodeMap m_nodeMap;
+    std::once_flag m_nodeMapBuilt;
     mutable std::mutex m_mutex;
     std::vector<ZK_HANDLE> m_children;
     bool m_closed = false;

@@ -153,10 +153,12 @@ std::shared_ptr<SimProducer> SimProducer::parse(const std::string& text, const s
         d.ipAddress = s.value("ip");
         d.subnet = s.value("subnet");
         d.macAddress = s.value("mac");
+        d.keys = s.entries;
         p->m_cameras.push_back(std::make_shared<SimCamera>(d));
     }
     if (const SimIni::Section* f = ini.section("Faults"))
         p->parseFaults(f->entries);
+    p->m_describedCameras = p->m_cameras;
     return p;
 }
 
@@ -239,6 +241,7 @@ const SimProducer::InterfaceDescription* SimProducer::findInterface(const std::s
 
 std::vector<std::shared_ptr<SimCamera>> SimProducer::camerasOn(const std::string& interfaceId) const
 {
+    std::lock_guard<std::mutex> lock(m_camerasMutex);
     std::vector<std::shared_ptr<SimCamera>> out;
     for (const auto& c : m_cameras)
         if (c->interfaceId() == interfaceId)
@@ -248,8 +251,41 @@ std::vector<std::shared_ptr<SimCamera>> SimProducer::camerasOn(const std::string
 
 std::shared_ptr<SimCamera> SimProducer::findCamera(const std::string& interfaceId, const std::string& deviceId) const
 {
+    std::lock_guard<std::mutex> lock(m_camerasMutex);
     for (const auto& c : m_cameras)
         if (c->interfaceId() == interfaceId && c->id() == deviceId)
             return c;
     return nullptr;
+}
+
+bool SimProducer::addCamera(const std::shared_ptr<SimCamera>& camera)
+{
+    if (!camera || findInterface(camera->interfaceId()) == nullptr)
+        return false;
+    std::lock_guard<std::mutex> lock(m_camerasMutex);
+    for (const auto& c : m_cameras)
+        if (c->interfaceId() == camera->interfaceId() && c->id() == camera->id())
+            return false;
+    m_cameras.push_back(camera);
+    return true;
+}
+
+bool SimProducer::removeCamera(const std::string& interfaceId, const std::string& deviceId)
+{
+    std::lock_guard<std::mutex> lock(m_camerasMutex);
+    for (auto it = m_cameras.begin(); it != m_cameras.end(); ++it) {
+        if ((*it)->interfaceId() == interfaceId && (*it)->id() == deviceId) {
+            m_cameras.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SimProducer::restoreDescribedCameras()
+{
+    std::lock_guard<std::mutex> lock(m_camerasMutex);
+    m_cameras = m_describedCameras;
+    for (const auto& c : m_cameras)
+        c->setAccessStatus(c->description().accessStatus);
 }

@@ -5,6 +5,7 @@
 #include "zkapi.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ public:
     const InterfaceDescription* findInterface(const std::string& id) const;
     std::vector<std::shared_ptr<SimCamera>> camerasOn(const std::string& interfaceId) const;
     std::shared_ptr<SimCamera> findCamera(const std::string& interfaceId, const std::string& deviceId) const;
+    // Hot-plug: false when the interface is unknown or the camera is already there.
+    bool addCamera(const std::shared_ptr<SimCamera>& camera);
+    bool removeCamera(const std::string& interfaceId, const std::string& deviceId);
+    // Back to the described cameras with their described access status.
+    void restoreDescribedCameras();
 
     SimFaultTable& faults() { return m_faults; }
     uint32_t updateLatencyMs() const { return m_updateLatencyMs; }
@@ -57,7 +63,9 @@ private:
     std::string m_type;
     std::string m_displayName;
     std::vector<InterfaceDescription> m_interfaces;
+    mutable std::mutex m_camerasMutex; // m_cameras changes at run time (hot-plug)
     std::vector<std::shared_ptr<SimCamera>> m_cameras;
+    std::vector<std::shared_ptr<SimCamera>> m_describedCameras;
     SimFaultTable m_faults;
     uint32_t m_updateLatencyMs = 0;
     std::vector<std::string> m_warnings;

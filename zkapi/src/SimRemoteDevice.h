@@ -13,6 +13,8 @@ public:
 
     const std::shared_ptr<SimCamera>& camera() const { return m_camera; }
     SimNodeMap* nodeMap() override { return &m_camera->remoteValues(); }
+    // Drops the invalidation callbacks registered through this handle.
+    void onClose() override { m_camera->remoteValues().callbacks().removeModule(handle()); }
 
 private:
     const std::shared_ptr<SimCamera> m_camera;

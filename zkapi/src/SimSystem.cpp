@@ -1,5 +1,7 @@
 #include "SimSystem.h"
 
+#include "SimHotPlug.h"
+
 #include <chrono>
 #include <thread>
 
@@ -12,7 +14,7 @@ SimSystem::SimSystem(std::shared_ptr<SimProducer> producer, uint32_t index)
 
 int SimSystem::updateInterfaceList(bool* changed, uint32_t timeoutMs)
 {
-    const uint32_t latency = m_producer->updateLatencyMs();
+    const uint32_t latency = SimHotPlug::updateLatencyMs(std::string(), m_producer->updateLatencyMs());
     if (latency > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(latency < timeoutMs ? latency : timeoutMs));
         if (latency > timeoutMs)

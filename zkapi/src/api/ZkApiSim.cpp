@@ -1,6 +1,10 @@
 // Run-time controls for tests (zksim.h).
 
+#include "SimConnection.h"
+#include "SimNotifier.h"
 #include "SimFaultTable.h"
+#include "SimFrameFaults.h"
+#include "SimHotPlug.h"
 #include "SimRemoteDevice.h"
 #include "ZkApiCommon.h"
 #include "zksim.h"
@@ -14,6 +18,10 @@ extern "C" {
 int ZKSimReset(void)
 {
     SimFaultTable::runtime().clearAll();
+    SimNotifier::instance().setRuntimeMode(-1);
+    SimConnection::reset();
+    SimHotPlug::reset();
+    SimFrameFaults::instance().clearAll();
     return ZK_SUCCESS;
 }
 
@@ -68,6 +76,27 @@ int ZKSimGetValue(ZK_HANDLE remoteDevice, const char* name, char* buffer, size_t
     if (!v)
         return ZK_ERR_INVALID_ID;
     return zkapi::copyId(*v, buffer, &size);
+}
+
+int ZKSimAddCamera(const char* interfaceId, const char* description)
+{
+    return SimHotPlug::addCamera(interfaceId, description);
+}
+
+int ZKSimRemoveCamera(const char* interfaceId, const char* deviceId)
+{
+    return SimHotPlug::removeCamera(interfaceId, deviceId);
+}
+
+int ZKSimSetAccessStatus(const char* interfaceId, const char* deviceId, int status)
+{
+    return SimHotPlug::setAccessStatus(interfaceId, deviceId, status);
+}
+
+int ZKSimSetUpdateLatency(const char* key, int latencyMs)
+{
+    SimHotPlug::setUpdateLatency(key != nullptr ? key : "", latencyMs);
+    return ZK_SUCCESS;
 }
 
 } // extern "C"

@@ -1,0 +1,715 @@
+#include "ZebCameraWindow.h"
+
+#include "ZebAcqBufferManager.h"
+#include "ZebAcqEngine.h"
+#include "ZebBalloonTip.h"
+#include "ZebCamera.h"
+#include "ZebCameraDataStream.h"
+#include "ZebEventManager.h"
+#include "ZebEventViewer.h"
+#include "ZebFeatureData.h"
+#include "ZebFeatureManager.h"
+#include "ZebFileDialog.h"
+#include "ZebImageViewWidget.h"
+#include "ZebPixelReadout.h"
+#include "ZebPropertyWidget.h"
+#include "ZebSdkMetaTypes.h"
+#include "ZebSettings.h"
+#include "ZebThreadImageWriter.h"
+#include "ZebUtil.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDockWidget>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+const char* const kImageFilter = "BMP (*.bmp *.BMP);;PNG (*.png *.PNG);;RAW (*.raw *.RAW)";
+const char* const kSettingsFilter = "txt (*.txt *.TXT)";
+constexpr int kConnectionEvent = 4000;
+constexpr quint64 kDefectPixelRegister = 0x10004040;
+
+// Wait cursor for the life of the object.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (m_active)
+            QApplication::restoreOverrideCursor();
+        m_active = false;
+    }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    bool m_active = true;
+};
+
+QString text(const char* chars)
+{
+    return QString::fromUtf8(chars);
+}
+
+QString directory(const char* key)
+{
+    return ZebSettings::instance().value(QStringLiteral("Directory"), QString::fromLatin1(key)).toString();
+}
+} // namespace
+
+ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* parent)
+    : QMainWindow(parent)
+    , m_camera(camera)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    _buildForm();
+    m_dockWidget->installEventFilter(this);
+
+    m_connectionEvents = new ZebEventManager(m_camera->deviceHandle(), kConnectionEvent);
+    connect(m_connectionEvents, &ZebEventManager::triggered, this,
+            &ZebCameraWindow::_onConnectionStatusChanged);
+    m_connectionEvents->Enable();
+
+    if (accessMode == 3 || accessMode == 4)
+        m_dataStream = m_camera->dataStream();
+    m_readOnly = (m_dataStream == nullptr);
+
+    connect(m_imageView, &ZebImageViewWidget::cursorPosChange, this, &ZebCameraWindow::_onUpdateStatusPos);
+    connect(m_imageView, &ZebImageViewWidget::zoomEvent, this, &ZebCameraWindow::_onUpdateZoomPercentage);
+    connect(m_imageView, &ZebImageViewWidget::actionFeatureTreeShow, this,
+            &ZebCameraWindow::_onShowFeatureTree);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerClose, this, &QObject::deleteLater);
+    connect(m_imageView, &ZebImageViewWidget::actionShowEventViewerWidget, this,
+            &ZebCameraWindow::onShowEventViewerWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerInitDefectPixelCorrection, this,
+            &ZebCameraWindow::onInitDefectPixelCorection);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerInitShadingCorrection, this,
+            &ZebCameraWindow::onInitShadingCorection);
+    // The view's correction menus follow the camera's state.
+    connect(this, SIGNAL(updateDefectPixelStatus(bool, bool, bool)), m_imageView,
+            SLOT(_onViewerInitDefectPixelCorection(bool, bool, bool)));
+    connect(this, SIGNAL(updateShadingStatus(bool, int, bool)), m_imageView,
+            SLOT(_onViewerInitShadingCorection(bool, int, bool)));
+    connect(this, SIGNAL(enableColorCorrection(bool)), m_imageView, SLOT(_onViewerEnableColorCorrection(bool)));
+    connect(this, SIGNAL(enableFileAccess(bool)), m_imageView, SLOT(_onViewerEnableFileAccess(bool)));
+
+    if (m_dataStream) {
+        m_imageView->setImageSize(int(m_dataStream->width()), int(m_dataStream->height()));
+        m_imageWriter = new ZebThreadImageWriter;
+        connect(m_imageWriter, &ZebThreadImageWriter::imageWriteComplete, this,
+                &ZebCameraWindow::_onImageSaveCompleted);
+        m_imageWriter->startThread(QThread::InheritPriority);
+        m_dockWidget->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                                  | QDockWidget::DockWidgetFloatable);
+    } else {
+        m_imageView->setImageSize(0, 0);
+        m_dockWidget->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    }
+    m_imageView->setToolActionsEnabled(!m_readOnly);
+
+    m_propertyWidget->setFeatureManagers(m_camera->remoteDeviceFeatureManager(),
+                                         m_camera->systemFeatureManager(),
+                                         m_camera->interfaceFeatureManager(),
+                                         m_camera->deviceFeatureManager(),
+                                         m_camera->streamFeatureManager(), m_readOnly,
+                                         m_dataStream != nullptr);
+    connect(m_propertyWidget, &ZebPropertyWidget::startButtonClicked, this, &ZebCameraWindow::_onStartCapture);
+    connect(m_propertyWidget, &ZebPropertyWidget::stopButtonClicked, this, &ZebCameraWindow::_onStopCapture);
+    connect(m_propertyWidget, &ZebPropertyWidget::snapButtonClicked, this, &ZebCameraWindow::_onSnap);
+    connect(m_propertyWidget, &ZebPropertyWidget::saveButtonClicked, this, &ZebCameraWindow::_onSaveImage);
+    connect(m_propertyWidget, &ZebPropertyWidget::saveSettingsButtonClicked, this,
+            &ZebCameraWindow::_onSaveSettings);
+    connect(m_propertyWidget, &ZebPropertyWidget::loadSettingsButtonClicked, this,
+            &ZebCameraWindow::_onLoadSettings);
+    connect(m_propertyWidget, &ZebPropertyWidget::discoverButtonClicked, this,
+            &ZebCameraWindow::discoverButtonClicked);
+    connect(m_propertyWidget, &ZebPropertyWidget::deviceResetCommandExecute, this,
+            &ZebCameraWindow::_onDeviceResetClicked);
+    connect(m_propertyWidget, &ZebPropertyWidget::ButtonRefresh, this, &ZebCameraWindow::_onRefreshClicked);
+    if (m_dataStream) {
+        connect(m_propertyWidget, &ZebPropertyWidget::autoSaveEnable, m_dataStream,
+                &ZebCameraDataStream::onEnableAutoSave);
+        connect(m_dataStream, &ZebCameraDataStream::imageSaved, m_propertyWidget,
+                &ZebPropertyWidget::OnImageSaveComplete);
+    }
+
+    _buildStatusBar();
+
+    const ZK_DEVICE_INFO info = m_camera->deviceInfo();
+    QString manufacturer;
+    if (ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager()) {
+        QVariant value;
+        if (remote->GetValue(QStringLiteral("DeviceManufacturerInfo"), value) && value.isValid())
+            manufacturer = value.toString();
+        else if (remote->GetValue(QStringLiteral("ManufacturerInfo"), value) && value.isValid())
+            manufacturer = value.toString();
+    }
+    m_windowTitle = makeWindowTitle(text(info.model), text(info.serial), manufacturer);
+    setWindowTitle(m_windowTitle);
+
+    _probeCapabilities();
+}
+
+ZebCameraWindow::~ZebCameraWindow()
+{
+    if (m_dataStream && m_dataStream->isSnapping())
+        m_dataStream->abortSnap();
+    _onStopCapture();
+    disconnect(m_propertyWidget, nullptr, this, nullptr);
+    if (m_dataStream) {
+        disconnect(m_propertyWidget, &ZebPropertyWidget::autoSaveEnable, m_dataStream,
+                   &ZebCameraDataStream::onEnableAutoSave);
+        disconnect(m_dataStream, &ZebCameraDataStream::imageSaved, m_propertyWidget,
+                   &ZebPropertyWidget::OnImageSaveComplete);
+    }
+    m_propertyWidget->releaseFeatureTrees();
+    if (m_eventViewer)
+        m_eventViewer->close();
+    delete m_connectionEvents;
+    m_connectionEvents = nullptr;
+    delete m_imageWriter;
+    m_imageWriter = nullptr;
+}
+
+void ZebCameraWindow::_buildForm()
+{
+    setObjectName(QStringLiteral("ZebCameraWindow"));
+    resize(800, 600);
+    setCursor(Qt::ArrowCursor);
+    setMouseTracking(false);
+    setWindowIcon(QIcon(QStringLiteral(":/res/icon/ms-icon-144x144.png")));
+
+    m_imageView = new ZebImageViewWidget(this);
+    m_imageView->setObjectName(QStringLiteral("ViewerWidget"));
+    m_imageView->setCursor(Qt::ArrowCursor);
+    setCentralWidget(m_imageView);
+
+    m_dockWidget = new QDockWidget(this);
+    m_dockWidget->setObjectName(QStringLiteral("dockWidget"));
+    m_dockWidget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_dockWidget->setCursor(Qt::ArrowCursor);
+    m_dockWidget->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    m_propertyWidget = new ZebPropertyWidget(m_dockWidget);
+    m_propertyWidget->setObjectName(QStringLiteral("PropertyWidget"));
+    m_dockWidget->setWidget(m_propertyWidget);
+    addDockWidget(Qt::LeftDockWidgetArea, m_dockWidget);
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("statusBar"));
+    bar->setLayoutDirection(Qt::RightToLeft);
+    setStatusBar(bar);
+    setWindowTitle(tr("MainWindow"));
+    QMetaObject::connectSlotsByName(this);
+}
+
+QLabel* ZebCameraWindow::_addLabel(QLabel& label, const QString& name, const QString& initial, int width)
+{
+    label.setObjectName(name);
+    label.setText(initial);
+    label.setFixedHeight(20);
+    label.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    if (width > 0)
+        label.setFixedWidth(width);
+    return &label;
+}
+
+void ZebCameraWindow::_buildStatusBar()
+{
+    _addLabel(m_imageIdLabel, QStringLiteral("imageIdLabel"), QStringLiteral("Image ID: "), 120);
+    _addLabel(m_imageLostLabel, QStringLiteral("imageLostLabel"), QStringLiteral("Image Lost: "), 120);
+    _addLabel(m_timestampLabel, QStringLiteral("timestampLabel"), QStringLiteral("Timestamp: "), 230);
+    _addLabel(m_xLabel, QStringLiteral("xLabel"), QStringLiteral("X"), 60);
+    _addLabel(m_yLabel, QStringLiteral("yLabel"), QStringLiteral("Y"), 60);
+    _addLabel(m_pixelValueLabel, QStringLiteral("pixelValueLabel"), QString(), 140);
+    _addLabel(m_cameraFpsLabel, QStringLiteral("cameraFpsLabel"), QStringLiteral("Camera FPS: "), 120);
+    _addLabel(m_dataRateLabel, QStringLiteral("dataRateLabel"), QStringLiteral("Data Rate(MB/s)"), 200);
+    _addLabel(m_zoomLabel, QStringLiteral("zoomLabel"), QStringLiteral("Zoom: 100%"), 120);
+    _addLabel(m_messageLabel, QStringLiteral("messageLabel"), QString(), 0);
+    // The labels keep their reading order left to right in the mirrored bar.
+    for (QLabel* label : {&m_imageIdLabel, &m_imageLostLabel, &m_timestampLabel, &m_xLabel, &m_yLabel,
+                          &m_pixelValueLabel, &m_cameraFpsLabel, &m_dataRateLabel, &m_zoomLabel,
+                          &m_messageLabel})
+        label->setLayoutDirection(Qt::LeftToRight);
+
+    QStatusBar* bar = statusBar();
+    bar->addWidget(&m_messageLabel, 1);
+    for (QLabel* label : {&m_zoomLabel, &m_dataRateLabel, &m_cameraFpsLabel, &m_pixelValueLabel, &m_yLabel,
+                          &m_xLabel, &m_timestampLabel, &m_imageLostLabel, &m_imageIdLabel})
+        bar->addPermanentWidget(label);
+}
+
+QString ZebCameraWindow::statusText(const QString& labelName) const
+{
+    const QLabel* label = statusBar()->findChild<QLabel*>(labelName);
+    return label ? label->text() : QString();
+}
+
+QString ZebCameraWindow::makeWindowTitle(const QString& model, const QString& serial,
+                                         const QString& manufacturerInfo)
+{
+    if (model.isEmpty())
+        return QString();
+    QString title = model;
+    if (!serial.isEmpty())
+        title += QStringLiteral(" - ") + serial;
+    if (!manufacturerInfo.isEmpty())
+        title += QStringLiteral(" - ") + manufacturerInfo;
+    return title;
+}
+
+QString ZebCameraWindow::settingsFileBaseName(const QString& model, const QString& tlType,
+                                              const QString& version)
+{
+    QString name = model + QLatin1Char('_') + tlType + QLatin1Char('_') + version;
+    for (QChar& c : name) {
+        const bool allowed = c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')
+            || c == QLatin1Char('.') || c == QLatin1Char(' ');
+        if (!allowed)
+            c = QLatin1Char('_');
+    }
+    // Dots alone would name the folder itself or its parent.
+    if (name.count(QLatin1Char('.')) == name.size())
+        name.fill(QLatin1Char('_'));
+    return name;
+}
+
+// ---- Capabilities -------------------------------------------------------
+
+namespace {
+bool readValue(ZebFeatureManager* manager, const char* name, QVariant& value)
+{
+    return manager && manager->GetValue(QString::fromLatin1(name), value) && value.isValid();
+}
+} // namespace
+
+void ZebCameraWindow::_probeCapabilities()
+{
+    ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
+    const ZK_DEVICE_INFO info = m_camera->deviceInfo();
+    m_swapRegisterBytes = text(info.tlType).compare(QLatin1String("U3V"), Qt::CaseInsensitive) != 0;
+
+    QVariant value;
+    const bool newRevision = readValue(remote, "DefectPixelCorrection_Revision", value) && value.toLongLong() >= 3;
+    m_legacyDefectPixel = !newRevision;
+
+    bool registerSupport = false;
+    QString vendor;
+    if (readValue(remote, "DeviceVendorName", value))
+        vendor = value.toString();
+    if (QStringLiteral("Korvane").contains(vendor, Qt::CaseSensitive) && m_camera->deviceFeatureManager()) {
+        quint32 raw = 0;
+        if (m_camera->deviceFeatureManager()->DeviceRead(kDefectPixelRegister, &raw, sizeof raw)) {
+            const quint32 support = m_swapRegisterBytes ? qbswap(raw) : raw;
+            registerSupport = support >= 3;
+        }
+    }
+    m_defectPixelAvailable = newRevision || registerSupport;
+    if (m_defectPixelAvailable)
+        onInitDefectPixelCorection();
+
+    m_fileAccessAvailable = readValue(remote, "FilesystemFreeSize", value);
+    emit enableFileAccess(m_fileAccessAvailable);
+
+    if (isNUShadingAvailable()) {
+        m_nuShadingAvailable = true;
+        onInitShadingCorection();
+    } else if (isShadingMapSelectAvailable()) {
+        m_shadingAvailable = true;
+        onInitShadingCorection();
+    }
+    m_colorCorrectionAvailable = isColorCorrectionAvailable();
+}
+
+bool ZebCameraWindow::isColorCorrectionAvailable() const
+{
+    ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
+    ZebFeatureData data;
+    return remote && remote->GetData(QStringLiteral("ColorTransformationControl"), data)
+        && data.info.isAvailable;
+}
+
+bool ZebCameraWindow::isNUShadingAvailable() const
+{
+    QVariant value;
+    return readValue(m_camera->remoteDeviceFeatureManager(), "Shading_Revision", value) && value.toInt() == 4;
+}
+
+bool ZebCameraWindow::isShadingMapSelectAvailable() const
+{
+    QVariant value;
+    return readValue(m_camera->remoteDeviceFeatureManager(), "Shading_MapSelect", value);
+}
+
+void ZebCameraWindow::onInitDefectPixelCorection()
+{
+    // The defect-pixel tool reports its state once it exists.
+}
+
+void ZebCameraWindow::onInitShadingCorection()
+{
+    // The shading tools report their state once they exist.
+}
+
+void ZebCameraWindow::onShowEventViewerWidget()
+{
+    WaitCursor cursor;
+    if (!m_eventViewer) {
+        m_eventViewer = new ZebEventViewer(m_camera->deviceHandle(), m_camera->streamHandle(), m_windowTitle, this);
+        m_eventViewer->setWindowFlags(m_eventViewer->windowFlags() | Qt::Window);
+        connect(m_eventViewer, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
+    }
+    QVariant value;
+    const bool rdma = readValue(m_camera->remoteDeviceFeatureManager(), "DeviceManufacturerInfo", value)
+        && value.toString().contains(QLatin1String("RDMA"), Qt::CaseInsensitive);
+    if (rdma)
+        m_eventViewer->setDataStreamEventsSupported(false);
+    m_eventViewer->showNormal();
+    m_eventViewer->activateWindow();
+}
+
+void ZebCameraWindow::_onAssistantWidgetDestroyed(QObject* object)
+{
+    if (object == m_eventViewer.data())
+        m_eventViewer.clear();
+}
+
+// ---- Images and status bar ----------------------------------------------
+
+void ZebCameraWindow::_onNewImageRecieved(ZebAcqBufferPtr buffer)
+{
+    if (!buffer) {
+        ZK_BUFFER_INFO empty;
+        std::memset(&empty, 0, sizeof empty);
+        m_imageView->setImage(empty);
+        return;
+    }
+    m_currentBuffer = buffer;
+    const ZK_BUFFER_INFO info = buffer->getInfo();
+    if (m_firstImage) {
+        if (qint64(info.width) != m_lastImageWidth || qint64(info.height) != m_lastImageHeight)
+            m_imageView->setImageSize(int(info.width), int(info.height));
+        m_propertyWidget->setSaveEnabled(true);
+        m_firstImage = false;
+        m_lastImageWidth = qint64(info.width);
+        m_lastImageHeight = qint64(info.height);
+    }
+    if (ZebAcqBuffer* display = buffer->displayBuffer())
+        m_imageView->setImage(display->getInfo());
+    m_imageIdLabel.setText(QStringLiteral("Image ID: ") + QString::number(info.frameId));
+    m_timestampLabel.setText(QStringLiteral("Timestamp: ") + QString::number(info.timestamp));
+    if (m_imageView->rect().contains(m_imageView->mapFromGlobal(QCursor::pos())))
+        _updatePixelValue();
+}
+
+void ZebCameraWindow::_onUpdateFrameRate(QString fps)
+{
+    m_cameraFpsLabel.setText(QStringLiteral("Camera FPS: ") + fps);
+}
+
+void ZebCameraWindow::_onUpdateDataRate(QString rate)
+{
+    m_dataRateLabel.setText(QStringLiteral("Data Rate(MB/s): ") + rate);
+}
+
+void ZebCameraWindow::_onUpdateImageLost(QString lost)
+{
+    m_imageLostLabel.setText(QStringLiteral("Image Lost: ") + lost);
+}
+
+void ZebCameraWindow::_onUpdateStatusPos(QPoint pos)
+{
+    m_lastCursorPos = pos;
+    if (pos.x() == -1 || pos.y() == -1) {
+        m_xLabel.clear();
+        m_yLabel.clear();
+        m_pixelValueLabel.clear();
+        return;
+    }
+    m_xLabel.setText(QStringLiteral("X: ") + QString::number(pos.x()));
+    m_yLabel.setText(QStringLiteral("Y: ") + QString::number(pos.y()));
+    _updatePixelValue();
+}
+
+void ZebCameraWindow::_updatePixelValue()
+{
+    if (!m_currentBuffer)
+        return;
+    ZebAcqBuffer* display = m_currentBuffer->displayBuffer();
+    if (!display)
+        return;
+    const QString value = ZebPixelReadout::text(display->getInfo(), m_lastCursorPos.x(), m_lastCursorPos.y());
+    if (!value.isNull())
+        m_pixelValueLabel.setText(value);
+}
+
+void ZebCameraWindow::_onUpdateZoomPercentage(double zoom)
+{
+    m_zoomLabel.setText(QStringLiteral("Zoom: ") + QString::number(zoom, 'f', 2) + QLatin1Char('%'));
+}
+
+// ---- Acquisition --------------------------------------------------------
+
+void ZebCameraWindow::_connectStream()
+{
+    connect(m_dataStream, &ZebCameraDataStream::imageReady, this, &ZebCameraWindow::_onNewImageRecieved);
+    connect(m_dataStream, &ZebCameraDataStream::dataRateReady, this, &ZebCameraWindow::_onUpdateDataRate);
+    connect(m_dataStream, &ZebCameraDataStream::frameRateReady, this, &ZebCameraWindow::_onUpdateFrameRate);
+    connect(m_dataStream, &ZebCameraDataStream::imageLost, this, &ZebCameraWindow::_onUpdateImageLost);
+}
+
+void ZebCameraWindow::_disconnectStream()
+{
+    disconnect(m_dataStream, &ZebCameraDataStream::imageReady, this, &ZebCameraWindow::_onNewImageRecieved);
+    disconnect(m_dataStream, &ZebCameraDataStream::dataRateReady, this, &ZebCameraWindow::_onUpdateDataRate);
+    disconnect(m_dataStream, &ZebCameraDataStream::frameRateReady, this, &ZebCameraWindow::_onUpdateFrameRate);
+    disconnect(m_dataStream, &ZebCameraDataStream::imageLost, this, &ZebCameraWindow::_onUpdateImageLost);
+}
+
+bool ZebCameraWindow::_prepareStart()
+{
+    if (m_dataStream->isRunning())
+        return false;
+    m_propertyWidget->setSaveEnabled(false);
+    m_imageView->setImageSize(int(m_dataStream->width()), int(m_dataStream->height()));
+    m_imageLostLabel.setText(QStringLiteral("Image Lost: "));
+    m_currentBuffer = nullptr;
+
+    _connectStream();
+    if (!m_dataStream->Start(-1)) {
+        _disconnectStream();
+        return false;
+    }
+
+    ZebFeatureData pixelSize;
+    ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
+    if (remote && remote->GetData(QStringLiteral("PixelSize"), pixelSize)) {
+        const int index = pixelSize.value.toInt();
+        if (pixelSize.value.isValid() && index >= 0 && index < pixelSize.entries.size()) {
+            const QString entry = pixelSize.entries.at(index);
+            static const struct { const char* name; qint64 bits; } depths[] = {
+                {"Bpp8", 8}, {"Bpp10", 10}, {"Bpp12", 12}, {"Bpp16", 16}};
+            for (const auto& depth : depths) {
+                if (entry.compare(QLatin1String(depth.name), Qt::CaseInsensitive) == 0)
+                    m_pixelBitDepth = depth.bits;
+            }
+        }
+    }
+    m_firstImage = true;
+    m_propertyWidget->refreshCurrentTree();
+    return true;
+}
+
+void ZebCameraWindow::_onStartCapture()
+{
+    if (!m_dataStream)
+        return;
+    WaitCursor cursor;
+    if (!m_dataStream->isRunning() && !_prepareStart()) {
+        cursor.restore();
+        QMessageBox::critical(this, QString(), QStringLiteral("StartAcquisition failed!"));
+        return;
+    }
+    if (m_dataStream->startCommand()) {
+        m_propertyWidget->setAcquisitionState(ZebPropertyWidget::Running);
+    } else {
+        cursor.restore();
+        QMessageBox::critical(this, QString(), QStringLiteral("StartAcquisition failed!"));
+    }
+}
+
+void ZebCameraWindow::_onSnap()
+{
+    if (!m_dataStream)
+        return;
+    QPointer<ZebCameraWindow> self(this);
+    WaitCursor cursor;
+    if (!m_dataStream->isRunning() && !_prepareStart()) {
+        cursor.restore();
+        QMessageBox::critical(this, QString(), QStringLiteral("StartAcquisition failed!"));
+        return;
+    }
+    // The wait runs events: the window may be gone when it returns.
+    const bool arrived = m_dataStream->Snap();
+    if (!self)
+        return;
+    if (arrived)
+        m_propertyWidget->setAcquisitionState(ZebPropertyWidget::Paused);
+}
+
+void ZebCameraWindow::_onStopCapture()
+{
+    if (!m_dataStream || !m_dataStream->isRunning())
+        return;
+    WaitCursor cursor;
+    if (m_dataStream->isSnapping())
+        m_dataStream->abortSnap();
+    _disconnectStream();
+    m_dataStream->Stop();
+    m_propertyWidget->setAcquisitionState(ZebPropertyWidget::Stopped);
+    m_propertyWidget->refreshCurrentTree();
+}
+
+void ZebCameraWindow::_onAcquisitionError(int error)
+{
+    _onStopCapture();
+    QMessageBox::critical(this, QString(),
+                          QStringLiteral("<p align='center'>Acquisition Error!<br>")
+                              + QStringLiteral("%1<br></p>").arg(error));
+}
+
+// ---- Saving -------------------------------------------------------------
+
+void ZebCameraWindow::_onSaveImage()
+{
+    if (!m_imageWriter)
+        return;
+    m_messageLabel.clear();
+
+    // The buffer in use stays out of the SDK queue while it is copied; a
+    // buffer already handed back may be refilled at any time.
+    ZK_BUFFER_INFO copy;
+    std::memset(&copy, 0, sizeof copy);
+    bool copied = m_dataStream->engine()->bufferManager()->copyInUseImage(copy);
+    if (!copied && m_currentBuffer && !m_dataStream->isRunning())
+        copied = ZebUtil::copyImageBuffer(copy, m_currentBuffer->getInfo());
+    if (copied) {
+        m_imageWriter->addImage(copy, false);
+        delete[] static_cast<unsigned char*>(copy.data);
+    }
+
+    ZebSettings& settings = ZebSettings::instance();
+    const QString lastFolder = directory("SaveImageDir");
+    const QString path = ZebFileDialog::getSaveFileName(this, QStringLiteral("Save image"), lastFolder,
+                                                        QString::fromLatin1(kImageFilter));
+    if (path.isEmpty()) {
+        m_imageWriter->clearImages();
+        return;
+    }
+    m_propertyWidget->setSaveEnabled(false);
+    m_imageWriter->setFileName(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder != lastFolder)
+        settings.setValue(QStringLiteral("Directory"), QStringLiteral("SaveImageDir"), folder);
+}
+
+void ZebCameraWindow::_onImageSaveCompleted(int status, QString fileName)
+{
+    Q_UNUSED(fileName)
+    if (status == 0)
+        QMessageBox::information(m_propertyWidget, QStringLiteral("Save Image"), QStringLiteral("Save Successful!"));
+    else
+        QMessageBox::critical(m_propertyWidget, QStringLiteral("Save Image"), QStringLiteral("Save Failed!"));
+    m_propertyWidget->setSaveEnabled(true);
+}
+
+void ZebCameraWindow::_onSaveSettings()
+{
+    const QString lastFolder = directory("SettingsFileDir");
+    const ZK_DEVICE_INFO info = m_camera->deviceInfo();
+    const QString proposed = lastFolder + QLatin1Char('/')
+        + settingsFileBaseName(text(info.model), text(info.tlType), text(info.version));
+    const QString path = ZebFileDialog::getSaveFileName(this, QStringLiteral("Save Settings"), proposed,
+                                                        QString::fromLatin1(kSettingsFilter));
+    if (path.isEmpty())
+        return;
+    ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
+    if (remote)
+        remote->setFlag(0);
+    const bool saved = m_camera->SaveSettings(path);
+    if (remote)
+        remote->setFlag(1);
+    if (saved)
+        QMessageBox::information(m_propertyWidget, QStringLiteral("Save Settings"), QStringLiteral("Save Successful!"));
+    else
+        QMessageBox::critical(m_propertyWidget, QStringLiteral("Save Settings"), QStringLiteral("Save Failed!"));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (folder != lastFolder)
+        ZebSettings::instance().setValue(QStringLiteral("Directory"), QStringLiteral("SettingsFileDir"), folder);
+}
+
+void ZebCameraWindow::_onLoadSettings()
+{
+    const QString path = ZebFileDialog::getOpenFileName(this, QStringLiteral("Load Settings"),
+                                                        directory("SettingsFileDir"),
+                                                        QString::fromLatin1(kSettingsFilter));
+    if (path.isEmpty())
+        return;
+    ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
+    if (remote)
+        remote->setFlag(0);
+    const bool loaded = m_camera->LoadSettings(path);
+    if (remote)
+        remote->setFlag(1);
+    if (loaded)
+        m_propertyWidget->refreshCurrentTree();
+    QMessageBox::information(m_propertyWidget, QStringLiteral("Load Settings"),
+                             loaded ? QStringLiteral("Load Successful!") : QStringLiteral("Load Failed!"));
+}
+
+// ---- Window -------------------------------------------------------------
+
+void ZebCameraWindow::_onShowFeatureTree()
+{
+    if (m_dockWidget->isHidden())
+        m_dockWidget->show();
+    else if (m_dockWidget->isFloating())
+        m_dockWidget->setFloating(false);
+}
+
+void ZebCameraWindow::_onConnectionStatusChanged(int eventType, QVariant info)
+{
+    if (eventType != kConnectionEvent)
+        return;
+    ZK_EVENT_DEVICE_CONNECTION_DATA data;
+    std::memset(&data, 0, sizeof data);
+    if (info.canConvert<ZK_EVENT_DEVICE_CONNECTION_DATA>())
+        data = info.value<ZK_EVENT_DEVICE_CONNECTION_DATA>();
+    if (data.state != 0 && data.state != 3)
+        return;
+    const auto boxes = findChildren<QMessageBox*>();
+    for (QMessageBox* box : boxes)
+        box->close();
+    QPointer<ZebCameraWindow> self(this);
+    QMessageBox::critical(this, m_camera->deviceId(), QStringLiteral("<p align='center'>Camera Disconnected!<br>"));
+    if (self)
+        deleteLater();
+}
+
+void ZebCameraWindow::_onDeviceResetClicked()
+{
+    QPointer<ZebCameraWindow> self(this);
+    QMessageBox::information(this, QStringLiteral("Device Reset"),
+                             QStringLiteral("<p align='center'>Camera will reboot<br>")
+                                 + QStringLiteral("Please Wait Shortly and discover it again<br></p>"));
+    if (self)
+        deleteLater();
+}
+
+void ZebCameraWindow::_onRefreshClicked()
+{
+    ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
+    QVariant locked;
+    const bool wasLocked = readValue(remote, "TLParamsLocked", locked) && locked.toLongLong() == 1;
+    if (remote)
+        remote->SetValue(QStringLiteral("TLParamsLocked"), QVariant(qint64(0)));
+    m_propertyWidget->refreshCurrentTree();
+    if (wasLocked)
+        remote->SetValue(QStringLiteral("TLParamsLocked"), QVariant(qint64(1)));
+    QApplication::restoreOverrideCursor();
+}
+
+bool ZebCameraWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && ZebBalloonTip::isBalloonVisible())
+        ZebBalloonTip::hideBalloon();
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSpinBox>
+
+// A spin box that lets out-of-range numbers be typed, clamps them when the
+// entry is finished and then shows the range in a balloon tip.
+class ZebSpinBox : public QSpinBox
+{
+    Q_OBJECT
+
+public:
+    explicit ZebSpinBox(QWidget* parent = nullptr);
+
+    QValidator::State validate(QString& text, int& pos) const override;
+    void fixup(QString& text) const override;
+
+private slots:
+    void _onEditingFinished();
+
+private:
+    mutable bool m_outOfRange = false;
+};

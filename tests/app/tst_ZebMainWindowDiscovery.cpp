@@ -1,0 +1,118 @@
+#include "ZebCameraManager.h"
+#include "ZebDiscoveryWidget.h"
+#include "ZebMainWindow.h"
+#include "ZebSdkLibrary.h"
+#include "ZebSettings.h"
+#include "ZebTestSupport.h"
+#include "ZebUtil.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QPointer>
+#include <QtTest>
+
+#include <memory>
+
+// The discovery window as the main window creates, shows and deletes it.
+class tst_ZebMainWindowDiscovery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void discoveryWindowFollowsTheFirstShow();
+    void discoveryMenuShowsItAgain();
+    void shutDownStopsDiscoveryBeforeTheSystemsClose();
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_callLog;
+    std::unique_ptr<ZebMainWindow> m_window;
+};
+
+void tst_ZebMainWindowDiscovery::initTestCase()
+{
+    qRegisterMetaType<ZebCameraInfo>("ZebCameraInfo");
+    qRegisterMetaType<ZebCameraInfoList>("ZebCameraInfoList");
+    qRegisterMetaType<ZK_INTERFACE_INFO>("ZK_INTERFACE_INFO");
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.16.3209"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zebrant"));
+    QApplication::setStyle(QStringLiteral("fusion"));
+    QVERIFY(m_tmp.isValid());
+    m_callLog = m_tmp.filePath("calls.log");
+    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
+    ZebSettings::instance().setValue("Settings", "LastUsedTLType", QStringLiteral("U3V"));
+}
+
+void tst_ZebMainWindowDiscovery::discoveryWindowFollowsTheFirstShow()
+{
+    m_window.reset(new ZebMainWindow);
+    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
+    ZebDiscoveryWidget* discovery = m_window->discoveryWidget();
+    QVERIFY(discovery);
+    QVERIFY(!discovery->isVisible());
+    QVERIFY(!discovery->parentWidget());
+    QCOMPARE(discovery->windowTitle(), QStringLiteral("Discovery"));
+    QCOMPARE(discovery->windowModality(), Qt::ApplicationModal);
+
+    QComboBox* types = discovery->findChild<QComboBox*>("cmbCameraType");
+    QStringList texts;
+    for (int i = 0; i < types->count(); ++i)
+        texts << types->itemText(i);
+    QCOMPARE(texts, (QStringList{ZebUtil::tlTypeDisplayName("CL"), ZebUtil::tlTypeDisplayName("GEV"),
+                                 ZebUtil::tlTypeDisplayName("U3V")}));
+    QCOMPARE(types->currentData().toString(), QStringLiteral("U3V"));
+
+    QElapsedTimer timer;
+    timer.start();
+    m_window->show();
+    QVERIFY(timer.elapsed() >= 500);
+    QVERIFY(discovery->isVisible());
+    QVERIFY(discovery->isActiveWindow() || QApplication::activeModalWidget() == discovery);
+    QTRY_VERIFY(discovery->findChild<QWidget*>("treeViewDiscover")->isVisible());
+    QVERIFY(m_window->cameraManagers().at(2)->isDiscovering());
+    // The first show stored nothing new.
+    QCOMPARE(ZebSettings::instance().value("Settings", "LastUsedTLType").toString(), QStringLiteral("U3V"));
+}
+
+void tst_ZebMainWindowDiscovery::discoveryMenuShowsItAgain()
+{
+    ZebDiscoveryWidget* discovery = m_window->discoveryWidget();
+    discovery->hide();
+    QAction* action = nullptr;
+    for (QAction* a : m_window->menuBar()->actions()) {
+        if (a->text() == QStringLiteral("&Discovery"))
+            action = a;
+    }
+    QVERIFY(action);
+    m_window->hide();
+    m_window->show(); // not the first show: the window stays hidden
+    QVERIFY(!discovery->isVisible());
+    action->trigger();
+    QVERIFY(discovery->isVisible());
+}
+
+void tst_ZebMainWindowDiscovery::shutDownStopsDiscoveryBeforeTheSystemsClose()
+{
+    QPointer<ZebDiscoveryWidget> discovery = m_window->discoveryWidget();
+    QVERIFY(m_window->cameraManagers().at(1)->isDiscovering());
+    m_window->close();
+    m_window.reset();
+    QVERIFY(discovery.isNull());
+    const QStringList lines = zebReadLines(m_callLog);
+    int lastExit = -1;
+    int firstClose = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).contains("ZebDiscoveryThread::run Exit!"))
+            lastExit = i;
+        if (firstClose < 0 && lines.at(i).startsWith("ZKSystemClose"))
+            firstClose = i;
+    }
+    QVERIFY(lastExit >= 0);
+    QVERIFY(firstClose > lastExit);
+}
+
+QTEST_MAIN(tst_ZebMainWindowDiscovery)
+#include "tst_ZebMainWindowDiscovery.moc"

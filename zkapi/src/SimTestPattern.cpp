@@ -1,0 +1,142 @@
+#include "SimTestPattern.h"
+
+#include "SimPixelFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// White, yellow, cyan, green, magenta, red, blue, black.
+const uint8_t kBars[8][3] = {{1, 1, 1}, {1, 1, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 1}, {1, 0, 0}, {0, 0, 1}, {0, 0, 0}};
+
+constexpr uint64_t kRingBytes = 64ull << 20;
+
+} // namespace
+
+SimTestPattern::SimTestPattern(const SimAcquisition::Format& format, int64_t sensorWidth, int64_t sensorHeight)
+    : m_format(format)
+    , m_sensorWidth(std::max<int64_t>(1, sensorWidth))
+    , m_sensorHeight(std::max<int64_t>(1, sensorHeight))
+{
+    m_frameBytes = SimAcquisition::payloadSize(format);
+    size_t count = 8;
+    if (m_frameBytes > 0)
+        count = static_cast<size_t>(std::clamp<uint64_t>(kRingBytes / m_frameBytes, 2, 8));
+    m_frames.resize(count);
+}
+
+bool SimTestPattern::matches(const SimAcquisition::Format& f) const
+{
+    const SimAcquisition::Format& m = m_format;
+    return f.width == m.width && f.height == m.height && f.offsetX == m.offsetX && f.offsetY == m.offsetY
+        && f.pixelFormat == m.pixelFormat && f.reverseX == m.reverseX && f.reverseY == m.reverseY
+        && f.testPattern == m.testPattern;
+}
+
+const uint8_t* SimTestPattern::frame(size_t i)
+{
+    i %= m_frames.size();
+    if (!m_frames[i])
+        render(i);
+    return m_frames[i].get();
+}
+
+uint16_t SimTestPattern::scene(int64_t x, int64_t y, int channel, int64_t sensorWidth, int64_t sensorHeight)
+{
+    x = ((x % sensorWidth) + sensorWidth) % sensorWidth;
+    y = std::clamp<int64_t>(y, 0, sensorHeight - 1);
+    if (y >= sensorHeight * 3 / 4) // grey ramp
+        return static_cast<uint16_t>(x * 65535 / std::max<int64_t>(1, sensorWidth - 1));
+    const int64_t bar = x * 8 / sensorWidth;
+    if (kBars[bar][channel] == 0)
+        return 0;
+    // From full brightness at the top down to a quarter.
+    const int64_t rampRows = std::max<int64_t>(1, sensorHeight * 3 / 4 - 1);
+    return static_cast<uint16_t>(65535 - y * (65535 * 3 / 4) / rampRows);
+}
+
+void SimTestPattern::render(size_t i)
+{
+    const SimAcquisition::Format& f = m_format;
+    const int64_t w = std::max<int64_t>(0, f.width);
+    const int64_t h = std::max<int64_t>(0, f.height);
+    const uint64_t code = f.pixelFormat;
+    m_frames[i].reset(new uint8_t[std::max<uint64_t>(1, m_frameBytes)]);
+    uint8_t* out = m_frames[i].get();
+    std::memset(out, 0, static_cast<size_t>(m_frameBytes));
+    if (w == 0 || h == 0)
+        return;
+
+    const int64_t shift = static_cast<int64_t>(i) * m_sensorWidth / static_cast<int64_t>(m_frames.size());
+    const SimPixelFormat::Bayer bayer = SimPixelFormat::bayer(code);
+    const SimPixelFormat::Storage storage = SimPixelFormat::storage(code);
+    const bool rgb = storage == SimPixelFormat::Storage::Rgb24;
+    // Colour at (even/odd row, even/odd column) of the 2 x 2 cell.
+    int cell[2][2] = {{1, 1}, {1, 1}};
+    switch (bayer) {
+    case SimPixelFormat::Bayer::RG: cell[0][0] = 0; cell[1][1] = 2; break;
+    case SimPixelFormat::Bayer::GR: cell[0][1] = 0; cell[1][0] = 2; break;
+    case SimPixelFormat::Bayer::GB: cell[0][1] = 2; cell[1][0] = 0; break;
+    case SimPixelFormat::Bayer::BG: cell[0][0] = 2; cell[1][1] = 0; break;
+    default: break;
+    }
+    const unsigned bits = std::max(8u, SimPixelFormat::significantBits(code));
+
+    // Scene values of one row, then stored in the format (linear pixel index
+    // for the packed formats, whose pixel pairs may span rows).
+    std::vector<uint16_t> row(static_cast<size_t>(w) * (rgb ? 3 : 1));
+    for (int64_t y = 0; y < h; ++y) {
+        const int64_t sy = f.offsetY + (f.reverseY ? h - 1 - y : y);
+        for (int64_t x = 0; x < w; ++x) {
+            const int64_t sx = f.offsetX + (f.reverseX ? w - 1 - x : x) + shift;
+            if (rgb) {
+                for (int c = 0; c < 3; ++c)
+                    row[3 * x + c] = scene(sx, sy, c, m_sensorWidth, m_sensorHeight);
+            } else if (bayer != SimPixelFormat::Bayer::None) {
+                row[x] = scene(sx, sy, cell[y & 1][x & 1], m_sensorWidth, m_sensorHeight);
+            } else {
+                const unsigned r = scene(sx, sy, 0, m_sensorWidth, m_sensorHeight);
+                const unsigned g = scene(sx, sy, 1, m_sensorWidth, m_sensorHeight);
+                const unsigned b = scene(sx, sy, 2, m_sensorWidth, m_sensorHeight);
+                row[x] = static_cast<uint16_t>((r * 77 + g * 150 + b * 29) >> 8);
+            }
+        }
+        switch (storage) {
+        case SimPixelFormat::Storage::Byte:
+            for (int64_t x = 0; x < w; ++x)
+                out[y * w + x] = static_cast<uint8_t>(row[x] >> 8);
+            break;
+        case SimPixelFormat::Storage::Rgb24:
+            for (int64_t x = 0; x < 3 * w; ++x)
+                out[3 * y * w + x] = static_cast<uint8_t>(row[x] >> 8);
+            break;
+        case SimPixelFormat::Storage::Word:
+            for (int64_t x = 0; x < w; ++x) {
+                const uint16_t v = static_cast<uint16_t>(row[x] >> (16 - bits));
+                out[2 * (y * w + x)] = static_cast<uint8_t>(v);
+                out[2 * (y * w + x) + 1] = static_cast<uint8_t>(v >> 8);
+            }
+            break;
+        case SimPixelFormat::Storage::Packed12:
+        case SimPixelFormat::Storage::Packed10:
+            for (int64_t x = 0; x < w; ++x) {
+                const uint64_t n = static_cast<uint64_t>(y * w + x);
+                uint8_t* p = out + (n / 2) * 3;
+                const unsigned v = row[x] >> (16 - bits);
+                const unsigned low = bits - 8; // bits kept in the shared middle byte
+                const unsigned lowBits = v & ((1u << low) - 1);
+                if ((n & 1) == 0) {
+                    p[0] = static_cast<uint8_t>(v >> low);
+                    p[1] = static_cast<uint8_t>((p[1] & 0xF0) | lowBits);
+                } else {
+                    p[2] = static_cast<uint8_t>(v >> low);
+                    p[1] = static_cast<uint8_t>((p[1] & 0x0F) | (lowBits << 4));
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}

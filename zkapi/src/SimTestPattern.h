@@ -1,0 +1,38 @@
+#pragma once
+
+#include "SimAcquisition.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A small ring of pre-rendered frames of a moving test pattern in one image
+// format: eight colour bars over a vertical brightness ramp, a grey ramp in
+// the bottom quarter, moving right to left by a step per frame and repeating
+// after the ring. Colour cameras get the scene mosaiced in their Bayer
+// order; mono formats its luminance. Frames are rendered on first use.
+// Not thread-safe: one generator thread owns it.
+class SimTestPattern
+{
+public:
+    SimTestPattern(const SimAcquisition::Format& format, int64_t sensorWidth, int64_t sensorHeight);
+
+    const SimAcquisition::Format& format() const { return m_format; }
+    bool matches(const SimAcquisition::Format& format) const;
+    uint64_t frameBytes() const { return m_frameBytes; }
+    size_t frameCount() const { return m_frames.size(); }
+    // Frame i of the ring (rendered now when needed).
+    const uint8_t* frame(size_t i);
+
+    // 16-bit sample of the scene at sensor position (x, y), channel 0 R, 1 G, 2 B.
+    static uint16_t scene(int64_t x, int64_t y, int channel, int64_t sensorWidth, int64_t sensorHeight);
+
+private:
+    void render(size_t i);
+
+    SimAcquisition::Format m_format;
+    int64_t m_sensorWidth;
+    int64_t m_sensorHeight;
+    uint64_t m_frameBytes = 0;
+    std::vector<std::unique_ptr<uint8_t[]>> m_frames;
+};
