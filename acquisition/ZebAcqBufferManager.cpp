@@ -33,6 +33,7 @@ bool ZebAcqBufferManager::Announce(int count, quint64 payloadSize)
         buffer->setHandle(handle);
         buffer->setCapacity(payloadSize);
         m_announced.append(handle);
+        m_owned.append(buffer);
     }
     if (m_announced.count() == count)
         return true;
@@ -42,21 +43,22 @@ bool ZebAcqBufferManager::Announce(int count, quint64 payloadSize)
 
 void ZebAcqBufferManager::RevokeAll()
 {
-    for (const ZK_HANDLE handle : qAsConst(m_announced)) {
+    for (int i = 0; i < m_announced.size(); ++i) {
         void* privateData = nullptr;
-        const int result = ZKStreamRevokeBuffer(m_streamHandle, handle, nullptr, &privateData);
-        if (result != 0) {
+        const int result = ZKStreamRevokeBuffer(m_streamHandle, m_announced.at(i), nullptr, &privateData);
+        if (result != 0)
             ZebLogTrace(ZebLogError, "%s Failed! ZKStreamRevokeBuffer:%d",
                         "ZebAcqBufferManager::RevokeAll", result);
-            continue;
-        }
-        delete static_cast<ZebAcqBuffer*>(privateData);
+        // The stream is never waited on again once its buffers are revoked,
+        // so the object goes even when the SDK could not take the buffer back.
+        delete m_owned.at(i);
     }
     {
         QMutexLocker locker(&m_inUseLock);
         m_inUse = nullptr;
     }
     m_announced.clear();
+    m_owned.clear();
 }
 
 bool ZebAcqBufferManager::QueueAll()

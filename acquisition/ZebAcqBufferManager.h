@@ -12,7 +12,7 @@ class ZebAcqBuffer;
 // Announces, queues and revokes the stream buffers of one data stream and
 // passes filled buffers from the producer to the consumer (the ready list).
 // The buffer objects travel as the SDK's private pointers and are deleted
-// when the SDK hands them back at revocation.
+// at revocation, also when the SDK refuses it (a device that is gone).
 class ZebAcqBufferManager : public QObject
 {
     Q_OBJECT
@@ -49,6 +49,7 @@ public:
 private:
     const ZK_HANDLE m_streamHandle;
     QList<ZK_HANDLE> m_announced;
+    QList<ZebAcqBuffer*> m_owned; // parallel to m_announced
     QList<ZebAcqBuffer*> m_ready;
     mutable QMutex m_readyLock;
     QWaitCondition m_readyCondition;

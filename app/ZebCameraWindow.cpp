@@ -172,8 +172,8 @@ ZebCameraWindow::~ZebCameraWindow()
                    &ZebPropertyWidget::OnImageSaveComplete);
     }
     m_propertyWidget->releaseFeatureTrees();
-    if (m_eventViewer)
-        m_eventViewer->close();
+    // Tool windows go while this is still a camera window.
+    delete m_eventViewer.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -365,7 +365,6 @@ void ZebCameraWindow::onShowEventViewerWidget()
     if (!m_eventViewer) {
         m_eventViewer = new ZebEventViewer(m_camera->deviceHandle(), m_camera->streamHandle(), m_windowTitle, this);
         m_eventViewer->setWindowFlags(m_eventViewer->windowFlags() | Qt::Window);
-        connect(m_eventViewer, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
     }
     QVariant value;
     const bool rdma = readValue(m_camera->remoteDeviceFeatureManager(), "DeviceManufacturerInfo", value)
@@ -374,12 +373,6 @@ void ZebCameraWindow::onShowEventViewerWidget()
         m_eventViewer->setDataStreamEventsSupported(false);
     m_eventViewer->showNormal();
     m_eventViewer->activateWindow();
-}
-
-void ZebCameraWindow::_onAssistantWidgetDestroyed(QObject* object)
-{
-    if (object == m_eventViewer.data())
-        m_eventViewer.clear();
 }
 
 // ---- Images and status bar ----------------------------------------------

@@ -1,19 +1,28 @@
 #include "ZebMainWindow.h"
 #include "ui_ZebMainWindow.h"
 
+#include "ZebBalloonTip.h"
 #include "ZebCameraInfo.h"
 #include "ZebCameraManager.h"
+#include "ZebCameraWindow.h"
 #include "ZebDiscoveryWidget.h"
+#include "ZebFileDialog.h"
 #include "ZebLogTrace.h"
+#include "ZebPropertyWidget.h"
 #include "ZebSdk.h"
 #include "ZebSdkLibrary.h"
+#include "ZebSettings.h"
 #include "ZebTLSettings.h"
 #include "ZebUtil.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStyleFactory>
 #include <QThread>
 
@@ -21,6 +30,33 @@
 
 namespace {
 bool g_firstShow = true;
+quint32 g_debugLevel = 0;
+
+constexpr quint32 kLogError = 0x2;
+constexpr quint32 kLogWarning = 0x4;
+constexpr quint32 kLogInfo = 0x8;
+constexpr quint32 kLogCamera = 0x10000000;
+
+QVariant setting(const char* key, const QVariant& fallback)
+{
+    return ZebSettings::instance().value(QStringLiteral("Settings"), QString::fromLatin1(key), fallback);
+}
+
+void storeSetting(const char* key, const QVariant& value)
+{
+    ZebSettings::instance().setValue(QStringLiteral("Settings"), QString::fromLatin1(key), value);
+}
+
+QString logFolder()
+{
+    return ZebSettings::instance().value(QStringLiteral("Directory"), QStringLiteral("LogFileDir"), QString())
+        .toString();
+}
+} // namespace
+
+quint32 ZebMainWindow::debugLevelMask()
+{
+    return g_debugLevel;
 }
 
 ZebMainWindow::ZebMainWindow(QWidget* parent)
@@ -33,6 +69,14 @@ ZebMainWindow::~ZebMainWindow()
 {
     if (m_initCompleted) {
         _disconnectSignals();
+        // Camera windows that are still there close their cameras while
+        // the managers and the SDK exist; closed ones waiting for their
+        // deferred deletion are no longer listed by the area.
+        QList<QPointer<QMdiSubWindow>> subWindows;
+        for (QMdiSubWindow* subWindow : ui->mdiArea->findChildren<QMdiSubWindow*>())
+            subWindows << subWindow;
+        for (const QPointer<QMdiSubWindow>& subWindow : subWindows)
+            delete subWindow.data();
         delete m_discoveryWidget;
         m_discoveryWidget = nullptr;
         _deleteCameraManagers();
@@ -63,11 +107,24 @@ bool ZebMainWindow::init(const QStringList& arguments)
     ui->setupUi(this);
     menuBar()->setNativeMenuBar(false);
 
+    ui->mdiArea->viewport()->setCursor(Qt::ArrowCursor);
+
     _createWidgets();
+    _loadSettings();
     _connectSignals();
 
     setWindowTitle(QCoreApplication::applicationName() + QLatin1Char(' ')
                    + QCoreApplication::applicationVersion());
+
+    m_defectPixelMapGroup = new QActionGroup(this);
+    m_defectPixelMapGroup->addAction(ui->actionSelectCustom);
+    m_defectPixelMapGroup->addAction(ui->actionSelectFactory);
+    m_shadingMapGroup = new QActionGroup(this);
+    for (QAction* action : {ui->actionSelectMap0, ui->actionSelectMap1, ui->actionSelectMap2}) {
+        action->setCheckable(true);
+        m_shadingMapGroup->addAction(action);
+    }
+    ui->actionEnableShadingCorrection->setCheckable(true);
 
     m_initCompleted = true;
     return true;
@@ -77,16 +134,97 @@ void ZebMainWindow::_createWidgets()
 {
     m_discoveryWidget = new ZebDiscoveryWidget(m_cameraManagers, nullptr);
     m_discoveryAction = menuBar()->addAction(QStringLiteral("&Discovery"));
+
+    m_logLevelGroup = new QActionGroup(this);
+    m_logLevelGroup->setExclusive(false);
+    for (QAction* action : {ui->actionLogError, ui->actionLogWarning, ui->actionLogInfo, ui->actionLogCamera,
+                            ui->actionLogFile, ui->actionLogWindbg})
+        m_logLevelGroup->addAction(action);
+    m_logLevelGroup->setEnabled(false);
+
+    m_assistantsGroup = new QActionGroup(this);
+    m_assistantsGroup->setExclusive(false);
+    for (QAction* action : {ui->actionLUT_Widget, ui->actionLine_Status_Visualizer, ui->actionStrobe_Controller,
+                            ui->actionSequencer, ui->actionIO_Config, ui->actionPixel_Histogram,
+                            ui->actionEvent_Viewer})
+        m_assistantsGroup->addAction(action);
+    m_assistantsGroup->setEnabled(false);
+    for (QAction* action : {ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection}) {
+        action->setEnabled(false);
+        m_assistantsGroup->addAction(action);
+    }
+    // Tool windows not built yet stay off whatever the group says.
+    for (QAction* action : {ui->actionLUT_Widget, ui->actionLine_Status_Visualizer, ui->actionStrobe_Controller,
+                            ui->actionSequencer, ui->actionIO_Config, ui->actionPixel_Histogram,
+                            ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection,
+                            ui->actionFile_Access, ui->actionSoftware_Polling, ui->actionGenerateMap,
+                            ui->actionenablcorrection, ui->actionSelectCustom, ui->actionSelectFactory,
+                            ui->actionGenerateShadingMap, ui->actionLoadShadingMap,
+                            ui->actionEnableShadingCorrection, ui->actionSelectMap0, ui->actionSelectMap1,
+                            ui->actionSelectMap2})
+        action->setEnabled(false);
+
+    m_autoSaveFormatGroup = new QActionGroup(this);
+    m_autoSaveFormatGroup->setExclusive(true);
+    for (QAction* action : {ui->actionBMP, ui->actionPNG, ui->actionRAW})
+        m_autoSaveFormatGroup->addAction(action);
+    m_autoSaveFormatGroup->setEnabled(true);
+}
+
+void ZebMainWindow::_loadSettings()
+{
+    ui->actionLogWindbg->setChecked(setting("WinDbg", 0).toBool());
+    ui->actionLogFile->setChecked(setting("FileLogging", 0).toBool());
+    ui->actionEnable->setChecked(false);
+
+    const QString format = setting("AutoSaveFormat", QStringLiteral("BMP")).toString();
+    if (format.compare(QLatin1String("BMP"), Qt::CaseInsensitive) == 0)
+        ui->actionBMP->setChecked(true);
+    else if (format.compare(QLatin1String("RAW"), Qt::CaseInsensitive) == 0)
+        ui->actionRAW->setChecked(true);
+    else
+        ui->actionPNG->setChecked(true);
+
+    g_debugLevel = setting("DebugLevel", 0).toUInt();
+    ui->actionLogError->setChecked(g_debugLevel & kLogError);
+    ui->actionLogWarning->setChecked(g_debugLevel & kLogWarning);
+    ui->actionLogInfo->setChecked(g_debugLevel & kLogInfo);
+    ui->actionLogCamera->setChecked(g_debugLevel & kLogCamera);
+
+    ZKLogEnableWindbg(false);
+    m_logLevelGroup->setEnabled(false);
 }
 
 void ZebMainWindow::_connectSignals()
 {
+    connect(m_discoveryWidget, &ZebDiscoveryWidget::cameraSelected, this, &ZebMainWindow::onCameraSelected);
     connect(m_discoveryAction, &QAction::triggered, m_discoveryWidget, &QWidget::show);
+    connect(ui->actionEnable, &QAction::toggled, this, &ZebMainWindow::_onEnableLogToggled);
+    for (QAction* action : {ui->actionLogError, ui->actionLogWarning, ui->actionLogInfo, ui->actionLogCamera,
+                            ui->actionLogFile, ui->actionLogWindbg})
+        connect(action, &QAction::toggled, this, &ZebMainWindow::_onLogSettingsToggled);
+    connect(ui->actionSet_Log_File_Directory, &QAction::triggered, this,
+            &ZebMainWindow::_onLogSettingsSetDirectory);
+    connect(ui->menuAssistants, &QMenu::aboutToShow, this, &ZebMainWindow::_onAssistantMenuAboutToShow);
+    connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, &ZebMainWindow::_onSubWindowActivated);
+    for (QAction* action : {ui->actionPNG, ui->actionBMP, ui->actionRAW})
+        connect(action, &QAction::triggered, this, &ZebMainWindow::_onAutoSaveSettingsChecked);
 }
 
 void ZebMainWindow::_disconnectSignals()
 {
+    disconnect(m_discoveryWidget, &ZebDiscoveryWidget::cameraSelected, this, &ZebMainWindow::onCameraSelected);
     disconnect(m_discoveryAction, &QAction::triggered, m_discoveryWidget, &QWidget::show);
+    disconnect(ui->actionEnable, &QAction::toggled, this, &ZebMainWindow::_onEnableLogToggled);
+    for (QAction* action : {ui->actionLogError, ui->actionLogWarning, ui->actionLogInfo, ui->actionLogCamera,
+                            ui->actionLogFile, ui->actionLogWindbg})
+        disconnect(action, &QAction::toggled, this, &ZebMainWindow::_onLogSettingsToggled);
+    disconnect(ui->actionSet_Log_File_Directory, &QAction::triggered, this,
+               &ZebMainWindow::_onLogSettingsSetDirectory);
+    disconnect(ui->menuAssistants, &QMenu::aboutToShow, this, &ZebMainWindow::_onAssistantMenuAboutToShow);
+    disconnect(ui->mdiArea, &QMdiArea::subWindowActivated, this, &ZebMainWindow::_onSubWindowActivated);
+    for (QAction* action : {ui->actionPNG, ui->actionBMP, ui->actionRAW})
+        disconnect(action, &QAction::triggered, this, &ZebMainWindow::_onAutoSaveSettingsChecked);
 }
 
 bool ZebMainWindow::_initSDK()
@@ -186,7 +324,19 @@ bool ZebMainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Close && m_initCompleted)
         ui->mdiArea->closeAllSubWindows();
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && ZebBalloonTip::isBalloonVisible())
+        ZebBalloonTip::hideBalloon();
     return QMainWindow::event(event);
+}
+
+bool ZebMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Destroy) {
+        const QVariant info = watched->property("CameraInfo");
+        if (info.canConvert<ZebCameraInfo>())
+            _closeCamera(info.value<ZebCameraInfo>());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ZebMainWindow::showEvent(QShowEvent* event)
@@ -197,5 +347,263 @@ void ZebMainWindow::showEvent(QShowEvent* event)
         if (m_discoveryWidget)
             m_discoveryWidget->show();
         g_firstShow = false;
+    }
+}
+
+// ---- Camera windows ------------------------------------------------------
+
+ZebCameraWindow* ZebMainWindow::cameraWindowOf(QMdiSubWindow* subWindow)
+{
+    return subWindow ? qobject_cast<ZebCameraWindow*>(subWindow->widget()) : nullptr;
+}
+
+void ZebMainWindow::onCameraSelected(ZebCameraInfo info)
+{
+    const QString tlType = QString::fromUtf8(info.deviceInfo.tlType);
+    const QString vendor = QString::fromUtf8(info.deviceInfo.vendor);
+    if (tlType.compare(QLatin1String("CL"), Qt::CaseInsensitive) == 0
+        && QStringLiteral("Korvane").contains(vendor, Qt::CaseInsensitive)
+        && QString::fromUtf8(info.deviceInfo.version) == QLatin1String("1.0.0")) {
+        QMessageBox::information(m_discoveryWidget, QStringLiteral("OpenCamera"),
+                                 QStringLiteral("Unsupported Version. Please update your device firmware!"),
+                                 QMessageBox::Ok);
+        return;
+    }
+    m_discoveryWidget->hide();
+
+    if (QMdiSubWindow* existing = _findSubWindow(info.key())) {
+        if (existing->isMinimized())
+            existing->showNormal();
+        ui->mdiArea->setActiveSubWindow(existing);
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool opened = _openCameraWindow(info);
+    QApplication::restoreOverrideCursor();
+    if (opened)
+        return;
+    QMessageBox::critical(this, QStringLiteral("OpenCamera"), QStringLiteral("Open Camera failed!"),
+                          QMessageBox::Ok);
+    m_discoveryWidget->removeCamera(info.key());
+    m_discoveryWidget->show();
+}
+
+bool ZebMainWindow::_openCameraWindow(const ZebCameraInfo& info)
+{
+    ZebCameraManager* manager = _findCameraManager(info.systemHandle, QString::fromUtf8(info.tlInfo.tlType));
+    if (!manager)
+        return false;
+    const int accessMode = info.deviceInfo.accessStatus == 2 ? 2 : 3;
+    ZebCamera* camera = manager->OpenCamera(info, accessMode);
+    if (!camera)
+        return false;
+
+    auto* window = new ZebCameraWindow(camera, accessMode, nullptr);
+    QMdiSubWindow* subWindow = ui->mdiArea->addSubWindow(window);
+    if (subWindow) {
+        connect(window, &ZebCameraWindow::discoverButtonClicked, m_discoveryWidget, &QWidget::show);
+        connect(window, &QObject::destroyed, subWindow, &QWidget::close);
+        subWindow->setAttribute(Qt::WA_DeleteOnClose);
+        subWindow->installEventFilter(this);
+        subWindow->setProperty("CameraInfo", QVariant::fromValue(info));
+        subWindow->setMinimumSize(800, 600);
+        subWindow->showMaximized();
+    }
+    return true;
+}
+
+QMdiSubWindow* ZebMainWindow::_findSubWindow(const QString& key) const
+{
+    const QList<QMdiSubWindow*> subWindows = ui->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* subWindow : subWindows) {
+        const QVariant info = subWindow->property("CameraInfo");
+        if (info.canConvert<ZebCameraInfo>()
+            && info.value<ZebCameraInfo>().key().compare(key, Qt::CaseInsensitive) == 0)
+            return subWindow;
+    }
+    return nullptr;
+}
+
+void ZebMainWindow::_connectAssistants(ZebCameraWindow* window, bool connectThem)
+{
+    const auto link = [connectThem](QObject* sender, const char* signal, QObject* receiver, const char* slot) {
+        if (connectThem)
+            QObject::connect(sender, signal, receiver, slot);
+        else
+            QObject::disconnect(sender, signal, receiver, slot);
+    };
+    // The other tool windows join here as they are built.
+    link(ui->actionEvent_Viewer, SIGNAL(triggered(bool)), window, SLOT(onShowEventViewerWidget()));
+    link(window, SIGNAL(updateDefectPixelStatus(bool, bool, bool)), this,
+         SLOT(onUpdateDefectPixelCorectionStatus(bool, bool, bool)));
+    link(window, SIGNAL(updateShadingStatus(bool, int, bool)), this, SLOT(onUpdateShadingStatus(bool, int, bool)));
+}
+
+void ZebMainWindow::_onSubWindowActivated(QMdiSubWindow* subWindow)
+{
+    if (subWindow == m_lastActiveSubWindow)
+        return;
+    ZebCameraWindow* previous = cameraWindowOf(m_lastActiveSubWindow);
+    if (previous && !previous->isReadOnly())
+        _connectAssistants(previous, false);
+    if (subWindow) {
+        ZebCameraWindow* window = cameraWindowOf(subWindow);
+        if (!window || window->isReadOnly()) {
+            m_assistantsGroup->setEnabled(false);
+        } else {
+            m_assistantsGroup->setEnabled(true);
+            _connectAssistants(window, true);
+        }
+    }
+    m_lastActiveSubWindow = subWindow;
+}
+
+void ZebMainWindow::_onAssistantMenuAboutToShow()
+{
+    ZebCameraWindow* window = nullptr;
+    if (!ui->mdiArea->subWindowList().isEmpty())
+        window = cameraWindowOf(ui->mdiArea->currentSubWindow());
+    if (!window) {
+        ui->menueDefect_Pixel_correction->setEnabled(false);
+        ui->menueShading_correction->setEnabled(false);
+        m_assistantsGroup->setEnabled(false);
+        ui->actionFile_Access->setEnabled(false);
+        return;
+    }
+    const bool defectPixel = window->isDefectPixelAvailable();
+    const bool shading = window->isShadingMapSelectAvailable() || window->isNUShadingAvailable();
+    ui->menueDefect_Pixel_correction->setEnabled(defectPixel);
+    ui->menueShading_correction->setEnabled(shading);
+    if (defectPixel)
+        window->onInitDefectPixelCorection();
+    if (shading)
+        window->onInitShadingCorection();
+    // Colour correction and file access have no tool window yet.
+    ui->actionColorCorrection->setEnabled(false);
+    ui->actionFile_Access->setEnabled(false);
+}
+
+void ZebMainWindow::onUpdateDefectPixelCorectionStatus(bool enablecorrection, bool isCustomMap, bool isParamlocked)
+{
+    ui->actionenablcorrection->setChecked(enablecorrection);
+    if (isCustomMap)
+        ui->actionSelectCustom->setChecked(true);
+    else
+        ui->actionSelectFactory->setChecked(true);
+    for (QAction* action : {ui->actionSelectCustom, ui->actionSelectFactory, ui->actionenablcorrection,
+                            ui->actionLoadMap})
+        action->setEnabled(!isParamlocked);
+}
+
+void ZebMainWindow::onUpdateShadingStatus(bool enablecorrection, int mapindex, bool isParamlock)
+{
+    ui->actionEnableShadingCorrection->setChecked(enablecorrection);
+    if (mapindex == 0)
+        ui->actionSelectMap0->setChecked(true);
+    else if (mapindex == 1)
+        ui->actionSelectMap1->setChecked(true);
+    else if (mapindex == 2)
+        ui->actionSelectMap2->setChecked(true);
+    for (QAction* action : {ui->actionSelectMap0, ui->actionSelectMap1, ui->actionSelectMap2,
+                            ui->actionEnableShadingCorrection, ui->actionLoadShadingMap})
+        action->setEnabled(!isParamlock);
+}
+
+void ZebMainWindow::onUpdateCheckStatusCustom()
+{
+    if (ui->actionSelectFactory->isChecked()) {
+        ui->actionSelectCustom->setChecked(false);
+        ui->actionSelectCustom->setEnabled(true);
+        ui->actionSelectFactory->setEnabled(false);
+    }
+}
+
+void ZebMainWindow::onUpdateCheckStatusFactory()
+{
+    if (ui->actionSelectCustom->isChecked()) {
+        ui->actionSelectFactory->setChecked(false);
+        ui->actionSelectCustom->setEnabled(false);
+        ui->actionSelectFactory->setEnabled(true);
+    }
+}
+
+// ---- Settings menu -------------------------------------------------------
+
+void ZebMainWindow::_onAutoSaveSettingsChecked(bool bChecked)
+{
+    QAction* action = qobject_cast<QAction*>(sender());
+    if (!bChecked || !action)
+        return;
+    if (action == ui->actionPNG || action == ui->actionBMP || action == ui->actionRAW)
+        storeSetting("AutoSaveFormat", action->text());
+}
+
+void ZebMainWindow::_enableFileLogging(bool enable)
+{
+    const QString folder = logFolder();
+    ZebUtil::pruneLogFiles(folder, 10);
+    const QString path = folder + QStringLiteral("//") + ZebUtil::makeLogFileName();
+    // Every path goes to the SDK in the file system's own encoding.
+    ZKLogEnableFileLogging(enable, QFile::encodeName(path).constData());
+}
+
+void ZebMainWindow::_onEnableLogToggled(bool bEnable)
+{
+    ZKLogSetGlobalDebugLevel(bEnable ? g_debugLevel : 0);
+    if (ui->actionLogFile->isChecked())
+        _enableFileLogging(bEnable);
+    if (ui->actionLogWindbg->isChecked())
+        ZKLogEnableWindbg(bEnable);
+    storeSetting("LogEnabled", bEnable ? 1 : 0);
+    m_logLevelGroup->setEnabled(bEnable);
+}
+
+void ZebMainWindow::_onLogSettingsToggled(bool bEnable)
+{
+    QObject* action = sender();
+    quint32 bit = 0;
+    if (action == ui->actionLogError)
+        bit = kLogError;
+    else if (action == ui->actionLogWarning)
+        bit = kLogWarning;
+    else if (action == ui->actionLogInfo)
+        bit = kLogInfo;
+    else if (action == ui->actionLogCamera)
+        bit = kLogCamera;
+
+    if (bit != 0) {
+        if (bEnable)
+            g_debugLevel |= bit;
+        else
+            g_debugLevel &= ~bit;
+        ZKLogSetGlobalDebugLevel(g_debugLevel);
+        storeSetting("DebugLevel", g_debugLevel);
+    } else if (action == ui->actionLogFile) {
+        _enableFileLogging(bEnable);
+        storeSetting("FileLogging", bEnable ? 1 : 0);
+    } else if (action == ui->actionLogWindbg) {
+        ZKLogEnableWindbg(bEnable);
+        storeSetting("WinDbg", bEnable ? 1 : 0);
+    }
+}
+
+void ZebMainWindow::_onLogSettingsSetDirectory()
+{
+    const QString stored = logFolder();
+    const QString folder = ZebFileDialog::getExistingDirectory(
+        this, tr("Open Directory"), stored, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (folder.isEmpty() || folder.compare(stored, Qt::CaseInsensitive) == 0)
+        return;
+    if (ZebUtil::isFolderWritable(folder)) {
+        const QString path = folder + QStringLiteral("//") + ZebUtil::makeLogFileName();
+        ZKLogEnableFileLogging(true, QFile::encodeName(path).constData());
+        ZebSettings::instance().setValue(QStringLiteral("Directory"), QStringLiteral("LogFileDir"), folder);
+        QMessageBox::information(this, QStringLiteral("Set Log Directory"),
+                                 QStringLiteral("Log Directory Changed Successfully!"));
+    } else {
+        QMessageBox::critical(this, QStringLiteral("Set log directory"),
+                              QStringLiteral("<p align='center'>This folder requires<br>")
+                                  + QStringLiteral("administrator permission <br> to create files<br></p>"));
     }
 }

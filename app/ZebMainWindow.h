@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 namespace Ui {
@@ -11,8 +12,11 @@ class ZebMainWindow;
 }
 
 class QAction;
+class QActionGroup;
 class QMdiArea;
+class QMdiSubWindow;
 class ZebCameraManager;
+class ZebCameraWindow;
 class ZebDiscoveryWidget;
 struct ZebCameraInfo;
 
@@ -35,11 +39,31 @@ public:
     const QList<ZebCameraManager*>& cameraManagers() const { return m_cameraManagers; }
     ZebDiscoveryWidget* discoveryWidget() const { return m_discoveryWidget; }
 
+    // The debug-level mask shared by the log menu.
+    static quint32 debugLevelMask();
+    static ZebCameraWindow* cameraWindowOf(QMdiSubWindow* subWindow);
+
 signals:
     void initCompleted();
 
+public slots:
+    void onCameraSelected(ZebCameraInfo info);
+    void onUpdateCheckStatusFactory();
+    void onUpdateCheckStatusCustom();
+    void onUpdateDefectPixelCorectionStatus(bool enablecorrection, bool isCustomMap, bool isParamlocked);
+    void onUpdateShadingStatus(bool enablecorrection, int mapindex, bool isParamlock);
+
+private slots:
+    void _onEnableLogToggled(bool bEnable);
+    void _onLogSettingsToggled(bool bEnable);
+    void _onLogSettingsSetDirectory();
+    void _onAssistantMenuAboutToShow();
+    void _onSubWindowActivated(QMdiSubWindow* subWindow);
+    void _onAutoSaveSettingsChecked(bool bChecked);
+
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -53,15 +77,26 @@ private:
                                const QStringList& enabledPaths);
     void _deleteCameraManagers();
     void _createWidgets();
+    void _loadSettings();
     void _connectSignals();
     void _disconnectSignals();
     ZebCameraManager* _findCameraManager(ZK_HANDLE systemHandle, const QString& tlType) const;
     void _closeCamera(const ZebCameraInfo& cameraInfo);
+    bool _openCameraWindow(const ZebCameraInfo& info);
+    QMdiSubWindow* _findSubWindow(const QString& key) const;
+    void _connectAssistants(ZebCameraWindow* window, bool connectThem);
+    void _enableFileLogging(bool enable);
 
     Ui::ZebMainWindow* ui;
     bool m_initCompleted = false;
     quint32 m_tcpPort = 0;
     QAction* m_discoveryAction = nullptr;
+    QActionGroup* m_logLevelGroup = nullptr;
+    QActionGroup* m_assistantsGroup = nullptr;
+    QActionGroup* m_defectPixelMapGroup = nullptr;
+    QActionGroup* m_autoSaveFormatGroup = nullptr;
+    QActionGroup* m_shadingMapGroup = nullptr;
+    QPointer<QMdiSubWindow> m_lastActiveSubWindow;
     ZebDiscoveryWidget* m_discoveryWidget = nullptr;
     QList<ZebCameraManager*> m_cameraManagers;
 };

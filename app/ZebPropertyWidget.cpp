@@ -1,4 +1,5 @@
 #include "ZebPropertyWidget.h"
+#include "ZebFileDialog.h"
 #include "ui_ZebPropertyWidget.h"
 
 #include "ZebFeatureManager.h"
@@ -219,7 +220,7 @@ void ZebPropertyWidget::_onChkAutoSaveClicked(bool bChecked)
 {
     if (bChecked) {
         const QString start = ZebSettings::instance().value(kDirectoryGroup, kSaveImageDirKey).toString();
-        const QString folder = QFileDialog::getExistingDirectory(
+        const QString folder = ZebFileDialog::getExistingDirectory(
             this, tr("Open Directory"), start, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
         if (folder.isEmpty()) {
             const bool blocked = ui->chkAutoSave->blockSignals(true);

@@ -166,6 +166,8 @@ struct ZebFakeSdkEntries
     static int revoke(ZK_HANDLE, ZK_HANDLE buffer, void** memory, void** privateData)
     {
         fake()._call(QStringLiteral("ZKStreamRevokeBuffer"));
+        if (fake().revokeResult != 0)
+            return fake().revokeResult;
         std::lock_guard<std::mutex> lock(fake().m_mutex);
         auto it = fake().m_buffers.find(buffer);
         if (it == fake().m_buffers.end())

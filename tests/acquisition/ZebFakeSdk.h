@@ -54,6 +54,7 @@ public:
     int streamInfoResult = -1003;
     ZK_STREAM_INFO streamInfo = {};
     int announceFailsAt = -1;      // index of the announcement that fails
+    int revokeResult = 0;          // non-zero: every revocation fails with it
     int acquisitionStartResult = 0;
     int bufferInfoResult = 0;
     QList<int> saveResults;        // results of the next saves, then 0

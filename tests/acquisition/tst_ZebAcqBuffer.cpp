@@ -35,6 +35,7 @@ private slots:
     void takeReadyBlocksUntilAnEntryArrives();
     void announceFailureRevokesTheRest();
     void announceAndRevokeDeleteTheObjects();
+    void refusedRevocationStillDeletesTheObjects();
     void setInUseQueuesThePreviousBuffer();
     void flushFlushesBothQueues();
 
@@ -208,6 +209,29 @@ void tst_ZebAcqBuffer::announceAndRevokeDeleteTheObjects()
     delete manager; // revokes every buffer and deletes its object
     QVERIFY(object.isNull());
     QCOMPARE(m_sdk->announced(), 0);
+}
+
+void tst_ZebAcqBuffer::refusedRevocationStillDeletesTheObjects()
+{
+    ZebAcqBufferManager manager(ZebFakeSdk::kStream);
+    QVERIFY(manager.Announce(2, 64));
+    QVERIFY(manager.QueueAll());
+    ZebFakeSdk::Frame frame;
+    frame.size = 64;
+    QVERIFY(m_sdk->pushFrame(frame));
+    void* privateData = nullptr;
+    ZK_HANDLE handle = 0;
+    QCOMPARE(ZKStreamWaitForNewBuffer(ZebFakeSdk::kStream, &privateData, &handle, 100), 0);
+    QPointer<ZebAcqBuffer> object(static_cast<ZebAcqBuffer*>(privateData));
+    QVERIFY(object);
+
+    // A device that is gone takes no buffer back; the objects go all the same.
+    m_sdk->revokeResult = -1006;
+    manager.RevokeAll();
+    QVERIFY(object.isNull());
+    QVERIFY(manager.announcedHandles().isEmpty());
+    QCOMPARE(m_sdk->logLines().filter("ZebAcqBufferManager::RevokeAll Failed! ZKStreamRevokeBuffer:-1006").count(), 2);
+    m_sdk->revokeResult = 0;
 }
 
 void tst_ZebAcqBuffer::setInUseQueuesThePreviousBuffer()

@@ -1,3 +1,4 @@
+#include "ZebApplicationSetup.h"
 #include "ZebCameraManager.h"
 #include "ZebMainWindow.h"
 #include "ZebTLSettings.h"
@@ -43,9 +44,7 @@ private:
 
 void tst_ZebMainWindow::initTestCase()
 {
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.16.3209"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zebrant"));
-    QApplication::setStyle(QStringLiteral("fusion"));
+    ZebApplicationSetup::setIdentity();
     QVERIFY(m_tmp.isValid());
 }
 

@@ -1,3 +1,4 @@
+#include "ZebApplicationSetup.h"
 #include "ZebCameraManager.h"
 #include "ZebDiscoveryWidget.h"
 #include "ZebMainWindow.h"
@@ -34,12 +35,8 @@ private:
 
 void tst_ZebMainWindowDiscovery::initTestCase()
 {
-    qRegisterMetaType<ZebCameraInfo>("ZebCameraInfo");
-    qRegisterMetaType<ZebCameraInfoList>("ZebCameraInfoList");
-    qRegisterMetaType<ZK_INTERFACE_INFO>("ZK_INTERFACE_INFO");
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.5.16.3209"));
-    QCoreApplication::setApplicationName(QStringLiteral("Zebrant"));
-    QApplication::setStyle(QStringLiteral("fusion"));
+    ZebApplicationSetup::registerMetaTypes();
+    ZebApplicationSetup::setIdentity();
     QVERIFY(m_tmp.isValid());
     m_callLog = m_tmp.filePath("calls.log");
     qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));

@@ -58,8 +58,10 @@ QStringList texts(const QStandardItem* parent)
 bool samePixels(const QVariant& decoration, const QString& path)
 {
     const QImage shown = decoration.value<QPixmap>().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage expected = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    return !expected.isNull() && shown == expected;
+    // Through a pixmap as well: its premultiplied storage rounds soft edges.
+    const QImage loaded(path);
+    const QImage expected = QPixmap::fromImage(loaded).toImage().convertToFormat(QImage::Format_ARGB32);
+    return !loaded.isNull() && shown == expected;
 }
 
 QStringList cameraKeys(const ZebCameraInfoList& list)

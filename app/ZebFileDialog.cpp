@@ -1,0 +1,64 @@
+#include "ZebFileDialog.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+ZebFileDialog::Answer& answerHook()
+{
+    static ZebFileDialog::Answer answer;
+    return answer;
+}
+} // namespace
+
+void ZebFileDialog::setAnswer(const Answer& answer)
+{
+    answerHook() = answer;
+}
+
+QString ZebFileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                       const QString& filter)
+{
+    QString selectedFilter;
+    QString path;
+    if (answerHook())
+        path = answerHook()(caption, folder, filter, &selectedFilter);
+    else
+        path = QFileDialog::getSaveFileName(parent, caption, folder, filter, &selectedFilter);
+    if (path.isEmpty())
+        return path;
+    if (selectedFilter.isEmpty())
+        selectedFilter = filter.section(QStringLiteral(";;"), 0, 0);
+    return withFilterSuffix(path, selectedFilter);
+}
+
+QString ZebFileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                       const QString& filter)
+{
+    if (answerHook()) {
+        QString selectedFilter;
+        return answerHook()(caption, folder, filter, &selectedFilter);
+    }
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
+QString ZebFileDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
+                                            QFileDialog::Options options)
+{
+    if (answerHook()) {
+        QString selectedFilter;
+        return answerHook()(caption, folder, QString(), &selectedFilter);
+    }
+    return QFileDialog::getExistingDirectory(parent, caption, folder, options);
+}
+
+QString ZebFileDialog::withFilterSuffix(const QString& path, const QString& selectedFilter)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
+    const QRegularExpressionMatch match = pattern.match(selectedFilter);
+    if (!match.hasMatch())
+        return path;
+    return path + QLatin1Char('.') + match.captured(1);
+}

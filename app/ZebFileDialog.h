@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+
+#include <functional>
+
+// The program's file and folder dialogs. A test can answer them in place of
+// the modal dialog; the answer gets the caption, start folder and filter and
+// may set the chosen filter.
+class ZebFileDialog
+{
+public:
+    ZebFileDialog() = delete;
+
+    using Answer = std::function<QString(const QString& caption, const QString& folder,
+                                         const QString& filter, QString* selectedFilter)>;
+    // An empty function brings back the real dialogs.
+    static void setAnswer(const Answer& answer);
+
+    // The chosen path; the chosen filter's suffix is appended when the name has none.
+    static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter);
+    static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                   const QString& filter);
+    static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
+                                        QFileDialog::Options options);
+
+    // "BMP (*.bmp *.BMP)" and "name.png" give "name.png"; "name" gives "name.bmp".
+    static QString withFilterSuffix(const QString& path, const QString& selectedFilter);
+};
