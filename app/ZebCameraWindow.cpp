@@ -604,6 +604,18 @@ void ZebCameraWindow::_onImageSaveCompleted(int status, QString fileName)
     m_propertyWidget->setSaveEnabled(true);
 }
 
+bool ZebCameraWindow::_withRemoteFlagCleared(const std::function<bool()>& action)
+{
+    // No invalidation signals from the remote device while the SDK walks its features.
+    ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
+    if (remote)
+        remote->setFlag(0);
+    const bool done = action();
+    if (remote)
+        remote->setFlag(1);
+    return done;
+}
+
 void ZebCameraWindow::_onSaveSettings()
 {
     const QString lastFolder = directory("SettingsFileDir");
@@ -614,12 +626,7 @@ void ZebCameraWindow::_onSaveSettings()
                                                         QString::fromLatin1(kSettingsFilter));
     if (path.isEmpty())
         return;
-    ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
-    if (remote)
-        remote->setFlag(0);
-    const bool saved = m_camera->SaveSettings(path);
-    if (remote)
-        remote->setFlag(1);
+    const bool saved = _withRemoteFlagCleared([&] { return m_camera->SaveSettings(path); });
     if (saved)
         QMessageBox::information(m_propertyWidget, QStringLiteral("Save Settings"), QStringLiteral("Save Successful!"));
     else
@@ -636,12 +643,7 @@ void ZebCameraWindow::_onLoadSettings()
                                                         QString::fromLatin1(kSettingsFilter));
     if (path.isEmpty())
         return;
-    ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
-    if (remote)
-        remote->setFlag(0);
-    const bool loaded = m_camera->LoadSettings(path);
-    if (remote)
-        remote->setFlag(1);
+    const bool loaded = _withRemoteFlagCleared([&] { return m_camera->LoadSettings(path); });
     if (loaded)
         m_propertyWidget->refreshCurrentTree();
     QMessageBox::information(m_propertyWidget, QStringLiteral("Load Settings"),

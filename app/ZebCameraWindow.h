@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QDockWidget;
 class QProgressDialog;
 class QTcpSocket;
@@ -106,6 +108,7 @@ private:
     void _connectStream();
     void _disconnectStream();
     void _updatePixelValue();
+    bool _withRemoteFlagCleared(const std::function<bool()>& action);
     QLabel* _addLabel(QLabel& label, const QString& name, const QString& text, int width);
 
     QProgressDialog* m_uploadProgress = nullptr;

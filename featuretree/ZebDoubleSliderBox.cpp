@@ -3,10 +3,6 @@
 #include "ZebDoubleSpinBox.h"
 #include "ZebSlider.h"
 
-#include <QEvent>
-#include <QHBoxLayout>
-#include <QKeyEvent>
-
 #include <climits>
 #include <cmath>
 
@@ -23,46 +19,17 @@ int toSliderInt(double value)
 } // namespace
 
 ZebDoubleSliderBox::ZebDoubleSliderBox(QWidget* parent, bool sliderFirst)
-    : QWidget(parent)
+    : ZebSliderBoxBase(parent)
     , m_spinBox(new ZebDoubleSpinBox(this))
     , m_slider(new ZebSlider(Qt::Horizontal, this))
 {
     connect(m_slider, SIGNAL(valueChanged(int)), m_slider, SLOT(_onSliderValueChanged(int)));
 
-    setAutoFillBackground(true);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setMinimumSize(0, 22);
-    setMaximumSize(16777215, 22);
-
-    for (QWidget* child : {static_cast<QWidget*>(m_spinBox), static_cast<QWidget*>(m_slider)}) {
-        child->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        child->setMinimumWidth(60);
-        child->setFocusPolicy(Qt::StrongFocus);
-        child->installEventFilter(this);
-    }
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 2, 0);
-    layout->setSpacing(6);
-    QWidget* first = sliderFirst ? static_cast<QWidget*>(m_slider) : static_cast<QWidget*>(m_spinBox);
-    QWidget* second = sliderFirst ? static_cast<QWidget*>(m_spinBox) : static_cast<QWidget*>(m_slider);
-    layout->addWidget(first);
-    layout->addWidget(second);
-    setFocusProxy(first);
-    setTabOrder(first, second);
-
-    m_slider->setSingleStep(1);
-    m_spinBox->setSingleStep(1);
-    m_scale = 1.0;
+    addEditors(m_spinBox, m_slider, sliderFirst);
 
     connect(m_slider, &ZebSlider::ValueChanged, this, &ZebDoubleSliderBox::_onSliderValueChanged);
     connect(m_spinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &ZebDoubleSliderBox::_onDoubleSpinBoxChanged);
-}
-
-void ZebDoubleSliderBox::setKeyboardTracking(bool enable)
-{
-    m_spinBox->setKeyboardTracking(enable);
 }
 
 void ZebDoubleSliderBox::setSingleStep(double step)
@@ -116,19 +83,6 @@ double ZebDoubleSliderBox::value() const
     return m_spinBox->value();
 }
 
-bool ZebDoubleSliderBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            m_focusOutArmed = false;
-    } else if (event->type() == QEvent::FocusOut) {
-        if (!m_slider->hasFocus() && !m_spinBox->hasFocus() && m_focusOutArmed)
-            emit focusOut();
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void ZebDoubleSliderBox::_onSliderValueChanged(int value)
 {
     const qint64 step = qMax(1, m_slider->singleStep());
@@ -139,8 +93,6 @@ void ZebDoubleSliderBox::_onSliderValueChanged(int value)
 
 void ZebDoubleSliderBox::_onDoubleSpinBoxChanged(double value)
 {
-    const bool blocked = m_slider->blockSignals(true);
-    m_slider->setValue(m_slider->positionOf(toSliderInt(value * m_scale)));
-    m_slider->blockSignals(blocked);
+    setSliderQuietly(m_slider->positionOf(toSliderInt(value * m_scale)));
     emit valueChanged(value);
 }

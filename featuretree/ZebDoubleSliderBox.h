@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ZebSliderBoxBase.h"
 
 class ZebDoubleSpinBox;
 class ZebSlider;
@@ -8,14 +8,13 @@ class ZebSlider;
 // A double spin box and a slider kept in step. The slider runs over the
 // values times a whole-number scale, linearly or, with position limits, on
 // a logarithmic scale.
-class ZebDoubleSliderBox : public QWidget
+class ZebDoubleSliderBox : public ZebSliderBoxBase
 {
     Q_OBJECT
 
 public:
     explicit ZebDoubleSliderBox(QWidget* parent = nullptr, bool sliderFirst = false);
 
-    void setKeyboardTracking(bool enable);
     // A step of 0 becomes 0.01; the scale is round(1 / step), at least 1.
     void setSingleStep(double step);
     // Position limits other than 0, 0 ask for a logarithmic slider over
@@ -34,10 +33,6 @@ public:
 
 signals:
     void valueChanged(double value);
-    void focusOut();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void _onSliderValueChanged(int value);
@@ -47,5 +42,4 @@ private:
     ZebDoubleSpinBox* m_spinBox;
     ZebSlider* m_slider;
     double m_scale = 1.0;
-    bool m_focusOutArmed = true;
 };

@@ -1,23 +1,9 @@
 #include "ZebDoubleSpinBox.h"
 
-#include "ZebBalloonTip.h"
 #include "ZebUtil.h"
 
-namespace {
-
-QString stripAffixes(QString text, const QString& prefix, const QString& suffix)
-{
-    if (!suffix.isEmpty())
-        text.remove(suffix, Qt::CaseInsensitive);
-    if (!prefix.isEmpty())
-        text.remove(prefix, Qt::CaseInsensitive);
-    return text;
-}
-
-} // namespace
-
 ZebDoubleSpinBox::ZebDoubleSpinBox(QWidget* parent)
-    : QDoubleSpinBox(parent)
+    : ZebClampingSpinBox(parent)
 {
     connect(this, &QAbstractSpinBox::editingFinished, this, &ZebDoubleSpinBox::_onEditingFinished);
 }
@@ -27,7 +13,7 @@ QValidator::State ZebDoubleSpinBox::validate(QString& text, int& pos) const
     const QValidator::State state = QDoubleSpinBox::validate(text, pos);
     if (state != QValidator::Invalid)
         return state;
-    const QString rest = stripAffixes(text, prefix(), suffix()).trimmed();
+    const QString rest = stripAffixes(text).trimmed();
     bool ok = false;
     ZebUtil::toDouble(rest, &ok);
     if (ok || rest == QLatin1String("-") || rest == QLatin1String(".") || rest == QLatin1String(","))
@@ -37,7 +23,7 @@ QValidator::State ZebDoubleSpinBox::validate(QString& text, int& pos) const
 
 void ZebDoubleSpinBox::fixup(QString& text) const
 {
-    const QString number = stripAffixes(text, prefix(), suffix()).trimmed();
+    const QString number = stripAffixes(text).trimmed();
     bool ok = false;
     const double value = ZebUtil::toDouble(number, &ok);
     QString replacement;
@@ -62,11 +48,5 @@ void ZebDoubleSpinBox::fixup(QString& text) const
 
 void ZebDoubleSpinBox::_onEditingFinished()
 {
-    if (!m_outOfRange)
-        return;
-    m_outOfRange = false;
-    const QPoint corner = pos() + QPoint(5, height());
-    const QPoint point = parentWidget() ? parentWidget()->mapToGlobal(corner) : mapToGlobal(QPoint(5, height()));
-    const QString message = QStringLiteral("Minimum:%1").arg(minimum()) + QStringLiteral(" Maximum:%1").arg(maximum());
-    ZebBalloonTip::showBalloon(3, QStringLiteral("Invalid Value"), message, point);
+    showRangeBalloon();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ZebClampingSpinBox.h"
+
 #include <QDoubleSpinBox>
 
 // A double spin box that lets out-of-range numbers (with a point or a comma)
 // be typed, clamps them when the entry is finished and then shows the range
 // in a balloon tip.
-class ZebDoubleSpinBox : public QDoubleSpinBox
+class ZebDoubleSpinBox : public ZebClampingSpinBox<QDoubleSpinBox>
 {
     Q_OBJECT
 
@@ -17,7 +19,4 @@ public:
 
 private slots:
     void _onEditingFinished();
-
-private:
-    mutable bool m_outOfRange = false;
 };

@@ -25,16 +25,23 @@ bool isCategory(const QModelIndex& index)
     return index.data(kDataRole).value<ZebFeatureData>().info.type == kCategoryType;
 }
 
+// Visits the rows right below the parent, in column 0.
+void visitChildren(const QAbstractItemModel* model, const QModelIndex& parent,
+                   const std::function<void(const QModelIndex&)>& visit)
+{
+    const int rows = model->rowCount(parent);
+    for (int row = 0; row < rows; ++row)
+        visit(model->index(row, 0, parent));
+}
+
 // Visits every row of the model in column 0, each row before its children.
 void visitRows(const QAbstractItemModel* model, const QModelIndex& parent,
                const std::function<void(const QModelIndex&)>& visit)
 {
-    const int rows = model->rowCount(parent);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = model->index(row, 0, parent);
+    visitChildren(model, parent, [model, &visit](const QModelIndex& index) {
         visit(index);
         visitRows(model, index, visit);
-    }
+    });
 }
 
 } // namespace
@@ -188,30 +195,24 @@ void ZebFeatureTreeWidget::onTreeViewItemActivated(QModelIndex index)
 
 void ZebFeatureTreeWidget::onCollapsed(QModelIndex index)
 {
-    const QAbstractItemModel* model = index.model();
-    const int rows = model->rowCount(index);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex child = model->index(row, 0, index);
+    visitChildren(index.model(), index, [this](const QModelIndex& child) {
         const QString name = child.data(kNameRole).toString();
         if (!isCategory(child))
             m_featureManager->UnregisterInvalidateCB(name);
         m_watchedNames.removeOne(name);
-    }
+    });
 }
 
 void ZebFeatureTreeWidget::onExpand(QModelIndex index)
 {
-    const QAbstractItemModel* model = index.model();
-    const int rows = model->rowCount(index);
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex child = model->index(row, 0, index);
+    visitChildren(index.model(), index, [this](const QModelIndex& child) {
         const QString name = child.data(kNameRole).toString();
         if (!isCategory(child))
             m_featureManager->RegisterInvalidateCB(name);
         emit m_featureManager->featureInvalidated(name);
         if (!m_watchedNames.contains(name))
             m_watchedNames.append(name);
-    }
+    });
     m_treeView->resizeColumnToContents(0);
 }
 

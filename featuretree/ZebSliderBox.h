@@ -1,20 +1,19 @@
 #pragma once
 
-#include <QWidget>
+#include "ZebSliderBoxBase.h"
 
 class QSlider;
 class ZebSpinBox;
 
 // An integer spin box and a slider kept in step; the slider snaps to the
 // step grid from its minimum.
-class ZebSliderBox : public QWidget
+class ZebSliderBox : public ZebSliderBoxBase
 {
     Q_OBJECT
 
 public:
     explicit ZebSliderBox(QWidget* parent = nullptr, bool sliderFirst = false);
 
-    void setKeyboardTracking(bool enable);
     void setRange(int minimum, int maximum);
     void setSingleStep(int step);
     void setSuffix(const QString& suffix);
@@ -26,10 +25,6 @@ public:
 
 signals:
     void valueChanged(int value);
-    void focusOut();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void _onSliderValueChanged(int position);
@@ -38,5 +33,4 @@ private slots:
 private:
     ZebSpinBox* m_spinBox;
     QSlider* m_slider;
-    bool m_focusOutArmed = true;
 };

@@ -1,22 +1,7 @@
 #include "ZebSpinBox.h"
 
-#include "ZebBalloonTip.h"
-
-namespace {
-
-QString stripAffixes(QString text, const QString& prefix, const QString& suffix)
-{
-    if (!suffix.isEmpty())
-        text.remove(suffix, Qt::CaseInsensitive);
-    if (!prefix.isEmpty())
-        text.remove(prefix, Qt::CaseInsensitive);
-    return text;
-}
-
-} // namespace
-
 ZebSpinBox::ZebSpinBox(QWidget* parent)
-    : QSpinBox(parent)
+    : ZebClampingSpinBox(parent)
 {
     connect(this, &QAbstractSpinBox::editingFinished, this, &ZebSpinBox::_onEditingFinished);
 }
@@ -26,7 +11,7 @@ QValidator::State ZebSpinBox::validate(QString& text, int& pos) const
     const QValidator::State state = QSpinBox::validate(text, pos);
     if (state != QValidator::Invalid)
         return state;
-    const QString rest = stripAffixes(text, prefix(), suffix()).trimmed();
+    const QString rest = stripAffixes(text).trimmed();
     bool ok = false;
     rest.toInt(&ok, 10);
     return ok || rest == QLatin1String("-") ? QValidator::Intermediate : QValidator::Invalid;
@@ -34,7 +19,7 @@ QValidator::State ZebSpinBox::validate(QString& text, int& pos) const
 
 void ZebSpinBox::fixup(QString& text) const
 {
-    const QString number = stripAffixes(text, prefix(), suffix());
+    const QString number = stripAffixes(text);
     bool ok = false;
     const int value = number.toInt(&ok, 10);
     QString replacement;
@@ -59,11 +44,5 @@ void ZebSpinBox::fixup(QString& text) const
 
 void ZebSpinBox::_onEditingFinished()
 {
-    if (!m_outOfRange)
-        return;
-    m_outOfRange = false;
-    const QPoint corner = pos() + QPoint(5, height());
-    const QPoint point = parentWidget() ? parentWidget()->mapToGlobal(corner) : mapToGlobal(QPoint(5, height()));
-    const QString message = QStringLiteral("Minimum:%1").arg(minimum()) + QStringLiteral(" Maximum:%1").arg(maximum());
-    ZebBalloonTip::showBalloon(3, QStringLiteral("Invalid Value"), message, point);
+    showRangeBalloon();
 }

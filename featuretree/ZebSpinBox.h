@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ZebClampingSpinBox.h"
+
 #include <QSpinBox>
 
 // A spin box that lets out-of-range numbers be typed, clamps them when the
 // entry is finished and then shows the range in a balloon tip.
-class ZebSpinBox : public QSpinBox
+class ZebSpinBox : public ZebClampingSpinBox<QSpinBox>
 {
     Q_OBJECT
 
@@ -16,7 +18,4 @@ public:
 
 private slots:
     void _onEditingFinished();
-
-private:
-    mutable bool m_outOfRange = false;
 };

@@ -1,6 +1,7 @@
 #include "ZebAcqBuffer.h"
 #include "ZebAcqBufferManager.h"
 #include "ZebFakeSdk.h"
+#include "ZebPixelTypes.h"
 #include "ZebSdk.h"
 
 #include <QPointer>
@@ -9,14 +10,6 @@
 
 #include <cstring>
 #include <memory>
-
-namespace {
-constexpr quint64 kMono8 = 0x01080001;
-constexpr quint64 kMono12Packed = 0x010C0006;
-constexpr quint64 kMono16 = 0x01100007;
-constexpr quint64 kBayerRG8 = 0x01080009;
-constexpr quint64 kBayerGR12Packed = 0x010C002A;
-} // namespace
 
 class tst_ZebAcqBuffer : public QObject
 {

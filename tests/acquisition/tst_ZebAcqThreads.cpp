@@ -5,6 +5,7 @@
 #include "ZebAcqThreadProducer.h"
 #include "ZebCameraDataStream.h"
 #include "ZebFakeSdk.h"
+#include "ZebPixelTypes.h"
 #include "ZebSettings.h"
 #include "ZebUtil.h"
 
@@ -20,12 +21,6 @@
 Q_DECLARE_METATYPE(ZebFakeSdk::Frame)
 
 namespace {
-constexpr quint64 kMono8 = 0x01080001;
-constexpr quint64 kMono12Packed = 0x010C0006;
-constexpr quint64 kMono16 = 0x01100007;
-constexpr quint64 kBayerRG8 = 0x01080009;
-constexpr quint64 kBayerRG12 = 0x01100011;
-constexpr quint64 kBayerGR12Packed = 0x010C002A;
 constexpr quint64 kUnsupported = 0x01080099;
 constexpr qint64 kPayload = 1024;
 } // namespace

@@ -4,9 +4,9 @@
 #include "ZebDiscoveryTreeView.h"
 #include "ZebDiscoveryWidget.h"
 #include "ZebSdk.h"
-#include "ZebSdkLibrary.h"
 #include "ZebSettings.h"
-#include "ZebSimControl.h"
+#include "ZebSimSdk.h"
+#include "ZebTestCamera.h"
 #include "ZebTestSupport.h"
 #include "ZebUtil.h"
 
@@ -92,8 +92,8 @@ private:
     void grab(const QString& name);
 
     QTemporaryDir m_temp;
-    QString m_callLog;
-    std::unique_ptr<ZebSimControl> m_sim;
+    ZebCallLog m_calls;
+    ZebSimSdk m_sim;
     QList<ZebCameraManager*> m_managers;
     std::unique_ptr<ZebDiscoveryWidget> m_widget;
     int m_windowsMade = 0;
@@ -106,27 +106,21 @@ void tst_ZebDiscoveryWidget::initTestCase()
     qRegisterMetaType<ZK_INTERFACE_INFO>("ZK_INTERFACE_INFO");
     QApplication::setStyle(QStringLiteral("fusion"));
     QVERIFY(m_temp.isValid());
-    m_callLog = m_temp.filePath("calls.log");
-    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
-    QVERIFY(zkInitSdk(ZebSdkLibrary::instance(), ZebUtil::getGenTLSearchPath()));
-    m_sim.reset(new ZebSimControl);
+    QVERIFY(m_calls.isValid());
+    QVERIFY(m_sim.load());
     QVERIFY(m_sim->isValid());
 }
 
 void tst_ZebDiscoveryWidget::cleanupTestCase()
 {
-    m_sim.reset();
-    zkCloseSdk(ZebSdkLibrary::instance());
+    m_sim.unload();
 }
 
 void tst_ZebDiscoveryWidget::init()
 {
     m_sim->reset();
-    uint32_t count = 0;
-    QCOMPARE(ZKLibSystemGetCount(&count), 0);
-    QCOMPARE(count, 3u); // CL, GEV, U3V
-    for (uint32_t i = 0; i < count; ++i)
-        m_managers.append(new ZebCameraManager(i));
+    QCOMPARE(zebAddCameraManagers(m_managers), 0);
+    QCOMPARE(m_managers.count(), 3); // CL, GEV, U3V
     ZebSettings::instance().setValue("Settings", "LastUsedCLPort", QString());
 }
 
@@ -192,7 +186,7 @@ void tst_ZebDiscoveryWidget::selectType(const QString& tlType)
 
 int tst_ZebDiscoveryWidget::callCount(const QString& text) const
 {
-    return zebReadLines(m_callLog).filter(text).size();
+    return m_calls.lines().filter(text).size();
 }
 
 void tst_ZebDiscoveryWidget::grab(const QString& name)
@@ -563,9 +557,9 @@ void tst_ZebDiscoveryWidget::hidingStopsEnumeration()
     QVERIFY(!m_widget->isVisible());
     for (ZebCameraManager* manager : qAsConst(m_managers))
         QVERIFY(!manager->isDiscovering());
-    const int calls = zebReadLines(m_callLog).size();
+    const int calls = m_calls.lines().size();
     QTest::qWait(2 * 700);
-    QCOMPARE(zebReadLines(m_callLog).size(), calls);
+    QCOMPARE(m_calls.lines().size(), calls);
 
     // Shown again, discovery resumes.
     m_widget->show();

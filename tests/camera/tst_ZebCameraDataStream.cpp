@@ -5,9 +5,9 @@
 #include "ZebAcqThreadProducer.h"
 #include "ZebCameraDataStream.h"
 #include "ZebSdk.h"
-#include "ZebSdkLibrary.h"
 #include "ZebSettings.h"
-#include "ZebSimControl.h"
+#include "ZebSimSdk.h"
+#include "ZebTestDevice.h"
 #include "ZebUtil.h"
 
 #include <QDir>
@@ -17,48 +17,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstring>
 #include <dlfcn.h>
 #include <memory>
 
 namespace {
-
-// One simulated camera of the GigE producer, opened with its stream.
-class Camera
-{
-public:
-    Camera(const char* interfaceId, const char* deviceId)
-    {
-        uint32_t count = 0;
-        ZKLibSystemGetCount(&count);
-        for (uint32_t i = 0; i < count && m_system == 0; ++i) {
-            ZK_TL_INFO info;
-            std::memset(&info, 0, sizeof info);
-            if (ZKLibSystemGetInfo(i, &info) == 0 && QByteArray(info.tlType) == "GEV")
-                ZKLibSystemOpen(i, &m_system);
-        }
-        ZK_HANDLE iface = 0;
-        if (m_system == 0 || ZKSystemUpdateInterfaceList(m_system, nullptr, 1000) != 0
-            || ZKSystemInterfaceOpen(m_system, interfaceId, &iface) != 0
-            || ZKInterfaceUpdateDeviceList(iface, nullptr, 1000) != 0
-            || ZKInterfaceDeviceOpen(iface, deviceId, ZK_ACCESS_CONTROL, &m_device, &remote) != 0)
-            return;
-        ZKDeviceStreamOpen(m_device, "Stream0", &stream);
-    }
-    ~Camera()
-    {
-        if (m_system)
-            ZKSystemClose(m_system);
-    }
-    bool isValid() const { return remote && stream; }
-
-    ZK_HANDLE remote = 0;
-    ZK_HANDLE stream = 0;
-
-private:
-    ZK_HANDLE m_system = 0;
-    ZK_HANDLE m_device = 0;
-};
 
 constexpr const char* kMonoInterface = "ZK_GEV_IF_0";
 constexpr const char* kMono = "ZKG130M-21A0011";
@@ -106,8 +68,8 @@ private:
     std::unique_ptr<ZebCameraDataStream> open(const char* interfaceId, const char* deviceId);
     int frameFault(const char* device, int kind, qint64 value, int count);
 
-    std::unique_ptr<ZebSimControl> m_sim;
-    std::unique_ptr<Camera> m_camera;
+    ZebSimSdk m_sim;
+    std::unique_ptr<ZebTestDevice> m_camera;
     QTemporaryDir m_images;
     PFN_ZKSimSetFrameFault m_setFrameFault = nullptr;
     PFN_ZKSimGetFrameCounters m_frameCounters = nullptr;
@@ -117,8 +79,7 @@ void tst_ZebCameraDataStream::initTestCase()
 {
     qRegisterMetaType<ZebAcqBufferPtr>("ZebAcqBufferPtr");
     QVERIFY(m_images.isValid());
-    QVERIFY(zkInitSdk(ZebSdkLibrary::instance(), ZebUtil::getGenTLSearchPath()));
-    m_sim.reset(new ZebSimControl);
+    QVERIFY(m_sim.load());
     QVERIFY(m_sim->isValid());
     void* library = dlopen((qgetenv("KRV_SDK_BIN_64") + "/libZkapi64.so").constData(), RTLD_NOW | RTLD_NOLOAD);
     QVERIFY(library);
@@ -129,8 +90,7 @@ void tst_ZebCameraDataStream::initTestCase()
 
 void tst_ZebCameraDataStream::cleanupTestCase()
 {
-    m_sim.reset();
-    zkCloseSdk(ZebSdkLibrary::instance());
+    m_sim.unload();
 }
 
 void tst_ZebCameraDataStream::init()
@@ -150,20 +110,20 @@ void tst_ZebCameraDataStream::cleanup()
 
 bool tst_ZebCameraDataStream::sdkServesStreams()
 {
-    Camera probe(kMonoInterface, kMono);
+    ZebTestDevice probe(kMonoInterface, kMono);
     ZK_HANDLE feature = 0;
     return probe.isValid() && m_setFrameFault && m_frameCounters
-           && ZKFeatureGetByName(probe.remote, "PayloadSize", &feature) == 0;
+           && ZKFeatureGetByName(probe.remoteDevice(), "PayloadSize", &feature) == 0;
 }
 
 std::unique_ptr<ZebCameraDataStream> tst_ZebCameraDataStream::open(const char* interfaceId,
                                                                    const char* deviceId)
 {
-    m_camera.reset(new Camera(interfaceId, deviceId));
+    m_camera.reset(new ZebTestDevice(interfaceId, deviceId));
     if (!m_camera->isValid())
         return nullptr;
     return std::unique_ptr<ZebCameraDataStream>(
-        new ZebCameraDataStream(m_camera->remote, m_camera->stream));
+        new ZebCameraDataStream(m_camera->remoteDevice(), m_camera->stream()));
 }
 
 int tst_ZebCameraDataStream::frameFault(const char* device, int kind, qint64 value, int count)
@@ -182,7 +142,7 @@ void tst_ZebCameraDataStream::startDeliversRisingFrameIds()
     });
     QSignalSpy rates(stream.get(), &ZebCameraDataStream::frameRateReady);
     QVERIFY(stream->Start(-1));
-    QCOMPARE(intFeature(m_camera->remote, "TLParamsLocked"), 1);
+    QCOMPARE(intFeature(m_camera->remoteDevice(), "TLParamsLocked"), 1);
     QVERIFY(stream->startCommand());
     QTRY_VERIFY_WITH_TIMEOUT(ids.count() >= 5, 10000);
     for (int i = 1; i < ids.count(); ++i)
@@ -203,8 +163,8 @@ void tst_ZebCameraDataStream::stopUnlocksAndRestartWorks()
     stream->Stop();
     QVERIFY(!stream->isRunning());
     QVERIFY(!stream->engine()->producer()->isRunning());
-    QCOMPARE(intFeature(m_camera->remote, "TLParamsLocked"), 0);
-    QCOMPARE(intFeature(m_camera->stream, "TLParamsLocked"), 0);
+    QCOMPARE(intFeature(m_camera->remoteDevice(), "TLParamsLocked"), 0);
+    QCOMPARE(intFeature(m_camera->stream(), "TLParamsLocked"), 0);
     // The last shown image stays readable after the stop.
     QVERIFY(qvariant_cast<ZebAcqBufferPtr>(ready.last().at(0))->displayBuffer());
 
@@ -224,8 +184,8 @@ void tst_ZebCameraDataStream::withoutPayloadSizeStartFails()
     QVERIFY(!stream->Start(-1));
     QVERIFY(!stream->isRunning());
     QVERIFY(!stream->engine()->producer()->isRunning());
-    QCOMPARE(intFeature(m_camera->remote, "TLParamsLocked"), 0);
-    QCOMPARE(intFeature(m_camera->stream, "TLParamsLocked"), 0);
+    QCOMPARE(intFeature(m_camera->remoteDevice(), "TLParamsLocked"), 0);
+    QCOMPARE(intFeature(m_camera->stream(), "TLParamsLocked"), 0);
 }
 
 void tst_ZebCameraDataStream::frameIdGapReportsFrameLoss()
@@ -252,7 +212,7 @@ void tst_ZebCameraDataStream::snap()
     QVERIFY(stream->Start(-1));
     QVERIFY(stream->Snap());
     QVERIFY(stream->engine()->producer()->isPaused());
-    QCOMPARE(intFeature(m_camera->remote, "TLParamsLocked"), 1);
+    QCOMPARE(intFeature(m_camera->remoteDevice(), "TLParamsLocked"), 1);
 
     QCOMPARE(m_sim->setFault("ZKStreamWaitForNewBuffer", kMono, -1011), 0);
     stream->setSnapTimeout(300);
@@ -289,7 +249,7 @@ void tst_ZebCameraDataStream::mono12PackedFillsDisplayAndRawCopy()
 {
     auto stream = open(kMonoInterface, kMono);
     QVERIFY(stream);
-    QVERIFY(setEnum(m_camera->remote, "PixelFormat", "Mono12Packed"));
+    QVERIFY(setEnum(m_camera->remoteDevice(), "PixelFormat", "Mono12Packed"));
     QSignalSpy ready(stream.get(), &ZebCameraDataStream::imageReady);
     QVERIFY(stream->Start(-1));
     QVERIFY(stream->Snap());
@@ -316,7 +276,7 @@ void tst_ZebCameraDataStream::bayerGivesRgb32()
 {
     auto stream = open(kColourInterface, kColour);
     QVERIFY(stream);
-    QVERIFY(setEnum(m_camera->remote, "PixelFormat", "BayerRG8"));
+    QVERIFY(setEnum(m_camera->remoteDevice(), "PixelFormat", "BayerRG8"));
     QSignalSpy ready(stream.get(), &ZebCameraDataStream::imageReady);
     QVERIFY(stream->Start(-1));
     QVERIFY(stream->Snap());
@@ -350,11 +310,11 @@ void tst_ZebCameraDataStream::twoHundredFramesASecond()
 {
     auto stream = open(kMonoInterface, kMono);
     QVERIFY(stream);
-    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remote, "Width", QVariant(qint64(640)), false));
-    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remote, "Height", QVariant(qint64(480)), false));
-    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remote, "ExposureTime", QVariant(QStringLiteral("1000")), false));
-    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remote, "AcquisitionFrameRateEnable", QVariant(true), false));
-    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remote, "AcquisitionFrameRate", QVariant(QStringLiteral("200")), false));
+    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remoteDevice(), "Width", QVariant(qint64(640)), false));
+    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remoteDevice(), "Height", QVariant(qint64(480)), false));
+    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remoteDevice(), "ExposureTime", QVariant(QStringLiteral("1000")), false));
+    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remoteDevice(), "AcquisitionFrameRateEnable", QVariant(true), false));
+    QVERIFY(ZebUtil::SetFeatureValue(m_camera->remoteDevice(), "AcquisitionFrameRate", QVariant(QStringLiteral("200")), false));
     QSignalSpy ready(stream.get(), &ZebCameraDataStream::imageReady);
     QSignalSpy rates(stream.get(), &ZebCameraDataStream::frameRateReady);
     QElapsedTimer elapsed;

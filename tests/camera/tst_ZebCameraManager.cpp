@@ -3,10 +3,9 @@
 #include "ZebCameraManager.h"
 #include "ZebFeatureManager.h"
 #include "ZebSdk.h"
-#include "ZebSdkLibrary.h"
-#include "ZebSimControl.h"
+#include "ZebSimSdk.h"
 #include "ZebTLSettings.h"
-#include "ZebTestSupport.h"
+#include "ZebTestCamera.h"
 #include "ZebUtil.h"
 #include "ZebUtilGenTL.h"
 
@@ -59,7 +58,6 @@ private slots:
     void defaultScanEnablesEverySimulatedSystem();
 
 private:
-    ZebCameraInfoList discover(ZebCameraManager* manager);
     // The first camera that any access mode may open, with its manager.
     bool readyCamera(ZebCameraManager** manager, ZebCameraInfo* info);
     ZebCamera* open(ZebCameraManager* manager, const ZebCameraInfo& info, int32_t mode);
@@ -67,8 +65,8 @@ private:
     int32_t listedStatus(ZebCameraManager* manager, const QString& key);
 
     QTemporaryDir m_temp;
-    QString m_callLog;
-    std::unique_ptr<ZebSimControl> m_sim;
+    ZebCallLog m_calls;
+    ZebSimSdk m_sim;
     QList<ZebCameraManager*> m_managers;
     QList<QPair<ZebCameraManager*, QString>> m_opened;
 };
@@ -76,27 +74,21 @@ private:
 void tst_ZebCameraManager::initTestCase()
 {
     QVERIFY(m_temp.isValid());
-    m_callLog = m_temp.filePath("calls.log");
-    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
-    QVERIFY(zkInitSdk(ZebSdkLibrary::instance(), ZebUtil::getGenTLSearchPath()));
-    m_sim.reset(new ZebSimControl);
+    QVERIFY(m_calls.isValid());
+    QVERIFY(m_sim.load());
     QVERIFY(m_sim->isValid());
 }
 
 void tst_ZebCameraManager::cleanupTestCase()
 {
-    m_sim.reset();
-    zkCloseSdk(ZebSdkLibrary::instance());
+    m_sim.unload();
 }
 
 void tst_ZebCameraManager::init()
 {
     m_sim->reset();
-    uint32_t count = 0;
-    QCOMPARE(ZKLibSystemGetCount(&count), 0);
-    QCOMPARE(count, 3u);
-    for (uint32_t i = 0; i < count; ++i)
-        m_managers.append(new ZebCameraManager(i));
+    QCOMPARE(zebAddCameraManagers(m_managers), 0);
+    QCOMPARE(m_managers.count(), 3);
 }
 
 void tst_ZebCameraManager::cleanup()
@@ -109,20 +101,10 @@ void tst_ZebCameraManager::cleanup()
     m_managers.clear();
 }
 
-ZebCameraInfoList tst_ZebCameraManager::discover(ZebCameraManager* manager)
-{
-    ZebInterfaceInfoList interfaces;
-    manager->DiscoverInterfaces(interfaces, kTimeoutMs);
-    ZebCameraInfoList cameras;
-    for (const ZK_INTERFACE_INFO& info : qAsConst(interfaces))
-        manager->DiscoverCameras(info, cameras, kTimeoutMs);
-    return cameras;
-}
-
 bool tst_ZebCameraManager::readyCamera(ZebCameraManager** manager, ZebCameraInfo* info)
 {
     for (ZebCameraManager* candidate : qAsConst(m_managers)) {
-        const ZebCameraInfoList cameras = discover(candidate);
+        const ZebCameraInfoList cameras = zebDiscoverCameras(candidate, kTimeoutMs);
         for (const ZebCameraInfo& camera : cameras) {
             if (camera.deviceInfo.accessStatus == ZK_DEVICE_STATUS_READY) {
                 *manager = candidate;
@@ -145,12 +127,12 @@ ZebCamera* tst_ZebCameraManager::open(ZebCameraManager* manager, const ZebCamera
 
 int tst_ZebCameraManager::callCount(const QString& line) const
 {
-    return zebReadLines(m_callLog).count(line);
+    return m_calls.lines().count(line);
 }
 
 int32_t tst_ZebCameraManager::listedStatus(ZebCameraManager* manager, const QString& key)
 {
-    const ZebCameraInfoList cameras = discover(manager);
+    const ZebCameraInfoList cameras = zebDiscoverCameras(manager, kTimeoutMs);
     for (const ZebCameraInfo& camera : cameras) {
         if (camera.key() == key)
             return camera.deviceInfo.accessStatus;
@@ -191,7 +173,7 @@ void tst_ZebCameraManager::listingFindsTheSimulatedCameras()
     }
     QVERIFY(manager);
 
-    const ZebCameraInfoList listed = discover(manager);
+    const ZebCameraInfoList listed = zebDiscoverCameras(manager, kTimeoutMs);
     QCOMPARE(listed.count(), cameras);
     for (const ZebCameraInfo& info : listed) {
         QCOMPARE(info.systemHandle, manager->systemHandle());
@@ -213,7 +195,7 @@ void tst_ZebCameraManager::openInControlMode()
 
     ZebCamera* camera = open(manager, info, ZK_ACCESS_CONTROL);
     QVERIFY(camera);
-    QCOMPARE(zebReadLines(m_callLog).filter(QString("ZKInterfaceDeviceOpen id=%1 mode=3 ").arg(info.deviceInfo.id)).count(), 1);
+    QCOMPARE(m_calls.lines().filter(QString("ZKInterfaceDeviceOpen id=%1 mode=3 ").arg(info.deviceInfo.id)).count(), 1);
     QCOMPARE(camera->deviceId(), QString::fromUtf8(info.deviceInfo.id));
     QCOMPARE(camera->interfaceId(), QString::fromUtf8(info.interfaceInfo.id));
     QCOMPARE(camera->property("ID").toString(), camera->deviceId());
@@ -257,7 +239,7 @@ void tst_ZebCameraManager::openCameraIsMarkedInEveryListing()
     QVERIFY(open(manager, info, ZK_ACCESS_CONTROL));
     QCOMPARE(listedStatus(manager, key), ZebCameraManager::kAccessStatusOpenHere);
     QCOMPARE(listedStatus(manager, key), ZebCameraManager::kAccessStatusOpenHere);
-    for (const ZebCameraInfo& other : discover(manager)) {
+    for (const ZebCameraInfo& other : zebDiscoverCameras(manager, kTimeoutMs)) {
         if (other.key() != key)
             QVERIFY(other.deviceInfo.accessStatus != ZebCameraManager::kAccessStatusOpenHere);
     }
@@ -284,7 +266,7 @@ void tst_ZebCameraManager::closeCameraClosesTheDevice()
     QVERIFY(watch.isNull());
     QCOMPARE(callCount("ZKStreamClose stream=" + hex(stream)), 1);
     QCOMPARE(callCount("ZKDeviceClose device=" + hex(device)), 1);
-    const QStringList lines = zebReadLines(m_callLog);
+    const QStringList lines = m_calls.lines();
     QVERIFY(lines.indexOf("ZKStreamClose stream=" + hex(stream))
             < lines.indexOf("ZKDeviceClose device=" + hex(device)));
 
@@ -322,11 +304,11 @@ void tst_ZebCameraManager::closeUnknownKeyChangesNothing()
     QVERIFY(readyCamera(&manager, &info));
     ZebCamera* camera = open(manager, info, ZK_ACCESS_CONTROL);
     QVERIFY(camera);
-    const int closesBefore = zebReadLines(m_callLog).filter("ZKDeviceClose").count();
+    const int closesBefore = m_calls.lines().filter("ZKDeviceClose").count();
 
     manager->CloseCamera(info.key().toUpper() + "x");
     manager->CloseCamera(QString::fromUtf8(info.deviceInfo.id));
-    QCOMPARE(zebReadLines(m_callLog).filter("ZKDeviceClose").count(), closesBefore);
+    QCOMPARE(m_calls.lines().filter("ZKDeviceClose").count(), closesBefore);
     QCOMPARE(listedStatus(manager, info.key()), ZebCameraManager::kAccessStatusOpenHere);
 }
 
@@ -367,7 +349,7 @@ void tst_ZebCameraManager::streamFailureLeavesAUsableCamera()
     manager->CloseCamera(info.key());
     m_opened.clear();
     QCOMPARE(callCount("ZKDeviceClose device=" + hex(device)), 1);
-    QCOMPARE(zebReadLines(m_callLog).filter("ZKStreamClose stream=0x0").count(), 0);
+    QCOMPARE(m_calls.lines().filter("ZKStreamClose stream=0x0").count(), 0);
 }
 
 void tst_ZebCameraManager::deviceOpenFailure_data()
@@ -468,7 +450,7 @@ void tst_ZebCameraManager::destroyingTheManagerClosesItsSystem()
     auto* manager = new ZebCameraManager(1);
     const ZK_HANDLE system = manager->systemHandle();
     QVERIFY(system != 0);
-    discover(manager);
+    zebDiscoverCameras(manager, kTimeoutMs);
     QCOMPARE(callCount("ZKSystemClose system=" + hex(system)), 0);
     delete manager;
     QCOMPARE(callCount("ZKSystemClose system=" + hex(system)), 1);

@@ -4,9 +4,8 @@
 #include "ZebDiscoveryController.h"
 #include "ZebDiscoveryThread.h"
 #include "ZebSdk.h"
-#include "ZebSdkLibrary.h"
-#include "ZebSimControl.h"
-#include "ZebTestSupport.h"
+#include "ZebSimSdk.h"
+#include "ZebTestCamera.h"
 #include "ZebUtil.h"
 
 #include <QFile>
@@ -109,8 +108,8 @@ private:
     ZebCameraManager* managerOf(const QString& tlType, int n = 0);
 
     QTemporaryDir m_temp;
-    QString m_callLog;
-    std::unique_ptr<ZebSimControl> m_sim;
+    ZebCallLog m_calls;
+    ZebSimSdk m_sim;
     QList<ZebCameraManager*> m_managers;
 };
 
@@ -132,28 +131,21 @@ void tst_ZebDiscoveryEngine::initTestCase()
               "[Device.0]\nid=G2CAM\nmodel=OV-1\nsubnet=255.255.0.0\n");
     gev.close();
 
-    m_callLog = m_temp.filePath("calls.log");
-    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
-    QVERIFY(zkInitSdk(ZebSdkLibrary::instance(),
-                      ZebUtil::getGenTLSearchPath(m_temp.filePath("cti"))));
-    m_sim.reset(new ZebSimControl);
+    QVERIFY(m_calls.isValid());
+    QVERIFY(m_sim.load(ZebUtil::getGenTLSearchPath(m_temp.filePath("cti"))));
     QVERIFY(m_sim->isValid());
 }
 
 void tst_ZebDiscoveryEngine::cleanupTestCase()
 {
-    m_sim.reset();
-    zkCloseSdk(ZebSdkLibrary::instance());
+    m_sim.unload();
 }
 
 void tst_ZebDiscoveryEngine::init()
 {
     m_sim->reset();
-    uint32_t count = 0;
-    QCOMPARE(ZKLibSystemGetCount(&count), 0);
-    QCOMPARE(count, 5u);
-    for (uint32_t i = 0; i < count; ++i)
-        m_managers.append(new ZebCameraManager(i));
+    QCOMPARE(zebAddCameraManagers(m_managers), 0);
+    QCOMPARE(m_managers.count(), 5);
 }
 
 void tst_ZebDiscoveryEngine::cleanup()
@@ -399,7 +391,7 @@ void tst_ZebDiscoveryEngine::backgroundDiscoveryFollowsHotPlug()
     QVERIFY(!gev->isDiscovering());
     QCOMPARE(spy.last().at(0).toString(), QStringLiteral("GEV"));
     QVERIFY(spy.last().at(1).value<ZebCameraInfoList>().isEmpty());
-    const QStringList traces = zebReadLines(m_callLog).filter("ZebDiscoveryThread::run");
+    const QStringList traces = m_calls.lines().filter("ZebDiscoveryThread::run");
     QCOMPARE(traces.filter("Entry!").size(), 2);
     QCOMPARE(traces.filter("Exit!").size(), 2);
 }
@@ -417,7 +409,7 @@ void tst_ZebDiscoveryEngine::restartStartsEveryTypeButCL()
 {
     QFETCH(QString, type);
     QFETCH(bool, starts);
-    const int linesBefore = zebReadLines(m_callLog).size();
+    const int linesBefore = m_calls.lines().size();
     ZebDiscoveryController controller(m_managers);
     QSignalSpy spy(&controller, &ZebDiscoveryController::discoveredCameraListChanged);
     controller.restartDiscovery(type);
@@ -427,7 +419,7 @@ void tst_ZebDiscoveryEngine::restartStartsEveryTypeButCL()
     if (starts)
         QTRY_COMPARE(spy.last().at(1).value<ZebCameraInfoList>().size(), 1);
     const QStringList updates =
-        zebReadLines(m_callLog).mid(linesBefore).filter("ZKSystemUpdateInterfaceList timeout=3000");
+        m_calls.lines().mid(linesBefore).filter("ZKSystemUpdateInterfaceList timeout=3000");
     QCOMPARE(updates.isEmpty(), !starts);
 }
 
@@ -445,7 +437,7 @@ void tst_ZebDiscoveryEngine::probeFindsTheCameraOfOnePort()
     controller.probeCameras("CL", ports.at(1), found);
     QCOMPARE(found.size(), 1);
     QCOMPARE(spy.count(), 0);
-    QVERIFY(zebReadLines(m_callLog).filter("ZKInterfaceUpdateDeviceList timeout=300 ").size() >= 2);
+    QVERIFY(m_calls.lines().filter("ZKInterfaceUpdateDeviceList timeout=300 ").size() >= 2);
 }
 
 void tst_ZebDiscoveryEngine::failingEnumerationStillEmits()
@@ -470,7 +462,7 @@ void tst_ZebDiscoveryEngine::destroyingAManagerStopsItsThread()
     QVERIFY(u3v->isDiscovering());
     m_managers.removeOne(u3v);
     delete u3v; // waits for the pass in progress, then closes the system
-    const QStringList lines = zebReadLines(m_callLog);
+    const QStringList lines = m_calls.lines();
     int exit = -1;
     int close = -1;
     for (int i = 0; i < lines.size(); ++i) {

@@ -1,17 +1,13 @@
 #include "ZebEventManager.h"
 #include "ZebEventThread.h"
 #include "ZebSdk.h"
-#include "ZebSdkLibrary.h"
 #include "ZebSdkLogCatcher.h"
 #include "ZebSdkMetaTypes.h"
-#include "ZebSimControl.h"
+#include "ZebSimSdk.h"
 #include "ZebTestDevice.h"
-#include "ZebTestSupport.h"
-#include "ZebUtil.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -61,30 +57,24 @@ private slots:
 
 private:
     // Call-log lines written since init().
-    QStringList calls() const { return zebReadLines(m_callLog).mid(m_callMark); }
+    QStringList calls() const { return m_calls.sinceMark(); }
     int callIndex(const QString& prefix, int from = 0) const;
 
-    QTemporaryDir m_temp;
-    QString m_callLog;
-    std::unique_ptr<ZebSimControl> m_sim;
+    ZebCallLog m_calls;
+    ZebSimSdk m_sim;
     std::unique_ptr<ZebTestDevice> m_device;
-    int m_callMark = 0;
 };
 
 void tst_ZebEventManager::initTestCase()
 {
-    QVERIFY(m_temp.isValid());
-    m_callLog = m_temp.filePath("calls.log");
-    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
-    QVERIFY(zkInitSdk(ZebSdkLibrary::instance(), ZebUtil::getGenTLSearchPath()));
-    m_sim.reset(new ZebSimControl);
+    QVERIFY(m_calls.isValid());
+    QVERIFY(m_sim.load());
     QVERIFY(m_sim->hasEventControls());
 }
 
 void tst_ZebEventManager::cleanupTestCase()
 {
-    m_sim.reset();
-    zkCloseSdk(ZebSdkLibrary::instance());
+    m_sim.unload();
 }
 
 void tst_ZebEventManager::init()
@@ -92,7 +82,7 @@ void tst_ZebEventManager::init()
     m_sim->reset();
     m_device.reset(new ZebTestDevice);
     QVERIFY(m_device->isValid());
-    m_callMark = zebReadLines(m_callLog).size();
+    m_calls.mark();
 }
 
 void tst_ZebEventManager::cleanup()

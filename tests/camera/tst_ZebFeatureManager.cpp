@@ -1,15 +1,12 @@
 #include "ZebFeatureData.h"
 #include "ZebFeatureManager.h"
 #include "ZebSdk.h"
-#include "ZebSdkLibrary.h"
 #include "ZebSdkLogCatcher.h"
-#include "ZebSimControl.h"
+#include "ZebSimSdk.h"
 #include "ZebTestDevice.h"
-#include "ZebTestSupport.h"
 #include "ZebUtil.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -45,30 +42,25 @@ private:
     ZebFeatureManager& remote() { return *m_remote; }
     int callsSince(int mark, const QString& prefix) const
     {
-        return zebReadLines(m_callLog).mid(mark).filter(prefix).size();
+        return m_calls.lines().mid(mark).filter(prefix).size();
     }
 
-    QTemporaryDir m_temp;
-    QString m_callLog;
-    std::unique_ptr<ZebSimControl> m_sim;
+    ZebCallLog m_calls;
+    ZebSimSdk m_sim;
     std::unique_ptr<ZebTestDevice> m_device;
     std::unique_ptr<ZebFeatureManager> m_remote;
 };
 
 void tst_ZebFeatureManager::initTestCase()
 {
-    QVERIFY(m_temp.isValid());
-    m_callLog = m_temp.filePath("calls.log");
-    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
-    QVERIFY(zkInitSdk(ZebSdkLibrary::instance(), ZebUtil::getGenTLSearchPath()));
-    m_sim.reset(new ZebSimControl);
+    QVERIFY(m_calls.isValid());
+    QVERIFY(m_sim.load());
     QVERIFY(m_sim->isValid());
 }
 
 void tst_ZebFeatureManager::cleanupTestCase()
 {
-    m_sim.reset();
-    zkCloseSdk(ZebSdkLibrary::instance());
+    m_sim.unload();
 }
 
 void tst_ZebFeatureManager::init()
@@ -138,7 +130,7 @@ void tst_ZebFeatureManager::floatTextThatIsNoNumberWritesNothing()
     QFETCH(QString, text);
     QVERIFY(remote().SetValue(QStringLiteral("Gain"), 3.0));
     ZebSdkLogCatcher log;
-    const int mark = zebReadLines(m_callLog).size();
+    const int mark = m_calls.lines().size();
     QVERIFY(!ZebUtil::SetFeatureValue(m_device->remoteDevice(), QStringLiteral("Gain"), text));
     QCOMPARE(log.count(QStringLiteral("2 ZebUtil::SetFeatureValue Failed! Not a number:Gain ") + text), 1);
     QCOMPARE(callsSince(mark, QStringLiteral("ZKFeatureSetValueFloat")), 0);
@@ -191,7 +183,7 @@ void tst_ZebFeatureManager::enumerationByEntryName()
 
 void tst_ZebFeatureManager::anySetOfACommandExecutesIt()
 {
-    const int mark = zebReadLines(m_callLog).size();
+    const int mark = m_calls.lines().size();
     QVERIFY(remote().SetValue(QStringLiteral("AcquisitionStart"), 0));
     QVERIFY(remote().SetValue(QStringLiteral("AcquisitionStop"), false));
     QCOMPARE(callsSince(mark, QStringLiteral("ZKFeatureCommandExecute")), 2);

@@ -1,18 +1,15 @@
 #include "ZebEventViewer.h"
 #include "ZebSdk.h"
-#include "ZebSdkLibrary.h"
 #include "ZebSdkMetaTypes.h"
-#include "ZebSimControl.h"
+#include "ZebSimSdk.h"
 #include "ZebTestDevice.h"
 #include "ZebTestSupport.h"
-#include "ZebUtil.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -78,33 +75,27 @@ private:
     int calls(const QString& prefix) const
     {
         int n = 0;
-        for (const QString& line : zebReadLines(m_callLog).mid(m_callMark))
+        for (const QString& line : m_calls.sinceMark())
             n += line.startsWith(prefix) ? 1 : 0;
         return n;
     }
 
-    QTemporaryDir m_temp;
-    QString m_callLog;
-    std::unique_ptr<ZebSimControl> m_sim;
+    ZebCallLog m_calls;
+    ZebSimSdk m_sim;
     std::unique_ptr<ZebTestDevice> m_device;
     QPointer<ZebEventViewer> m_viewer;
-    int m_callMark = 0;
 };
 
 void tst_ZebEventViewer::initTestCase()
 {
-    QVERIFY(m_temp.isValid());
-    m_callLog = m_temp.filePath("calls.log");
-    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
-    QVERIFY(zkInitSdk(ZebSdkLibrary::instance(), ZebUtil::getGenTLSearchPath()));
-    m_sim.reset(new ZebSimControl);
+    QVERIFY(m_calls.isValid());
+    QVERIFY(m_sim.load());
     QVERIFY(m_sim->hasEventControls());
 }
 
 void tst_ZebEventViewer::cleanupTestCase()
 {
-    m_sim.reset();
-    zkCloseSdk(ZebSdkLibrary::instance());
+    m_sim.unload();
 }
 
 void tst_ZebEventViewer::init()
@@ -113,7 +104,7 @@ void tst_ZebEventViewer::init()
     m_device.reset(new ZebTestDevice);
     QVERIFY(m_device->isValid());
     m_viewer = newViewer();
-    m_callMark = zebReadLines(m_callLog).size();
+    m_calls.mark();
 }
 
 void tst_ZebEventViewer::cleanup()

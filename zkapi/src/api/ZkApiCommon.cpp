@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 namespace zkapi {
 
@@ -25,20 +24,21 @@ const char* text(const char* s)
 
 int copyId(const std::string& id, char* buffer, size_t* size)
 {
-    if (size == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    const size_t needed = id.size() + 1;
-    if (buffer == nullptr) {
-        *size = needed;
-        return ZK_SUCCESS;
-    }
-    if (*size < needed) {
-        *size = needed;
-        return ZK_ERR_BUFFER_TOO_SMALL;
-    }
-    std::memcpy(buffer, id.c_str(), needed);
-    *size = needed;
-    return ZK_SUCCESS;
+    return copyOut(id.c_str(), id.size() + 1, buffer, size);
+}
+
+std::optional<int> failure(std::optional<int> fault)
+{
+    if (fault && *fault == ZK_SUCCESS)
+        return std::nullopt;
+    return fault;
+}
+
+int countOnFault(int code, uint32_t* count)
+{
+    if (code == ZK_SUCCESS)
+        *count = 0;
+    return code;
 }
 
 } // namespace zkapi

@@ -7,7 +7,9 @@
 #include "zkapi.h"
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zkapi {
@@ -15,9 +17,33 @@ namespace zkapi {
 void callLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "(null)" for a null text, for log lines.
 const char* text(const char* s);
-// Copies an ID into a caller buffer with GenTL size semantics: a null buffer
+
+// Copies n bytes into a caller buffer with GenTL size semantics: a null buffer
 // asks for the size; a too small one gives -1016 and the size needed.
+template <class Size>
+int copyOut(const void* data, Size n, void* buffer, Size* size)
+{
+    if (size == nullptr)
+        return ZK_ERR_INVALID_PARAMETER;
+    if (buffer == nullptr) {
+        *size = n;
+        return ZK_SUCCESS;
+    }
+    if (*size < n) {
+        *size = n;
+        return ZK_ERR_BUFFER_TOO_SMALL;
+    }
+    std::memcpy(buffer, data, size_t(n));
+    *size = n;
+    return ZK_SUCCESS;
+}
+// An ID with its terminating null, as copyOut does.
 int copyId(const std::string& id, char* buffer, size_t* size);
+
+// A fault switch as a failure: one whose code is success lets the call go on.
+std::optional<int> failure(std::optional<int> fault);
+// How a count call ends on a fault switch: a success code counts nothing.
+int countOnFault(int code, uint32_t* count);
 
 // Bodies of the two exports that test variants of the library leave out.
 int streamGetInfo(ZK_HANDLE stream, ZK_STREAM_INFO* info);

@@ -5,7 +5,6 @@
 #include "ZkApiCommon.h"
 #include "zksim.h"
 
-#include <cstring>
 #include <string>
 
 using zkapi::lookup;
@@ -33,21 +32,9 @@ SimKind moduleKindOf(int32_t type)
     return type == ZK_EVENT_DS_ACQUISITION ? SimKind::Stream : SimKind::Device;
 }
 
-int copyValue(const void* value, uint64_t valueSize, void* buffer, uint64_t* size)
+int copyNumber(uint64_t n, void* buffer, uint64_t* size)
 {
-    if (size == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (buffer == nullptr) {
-        *size = valueSize;
-        return ZK_SUCCESS;
-    }
-    if (*size < valueSize) {
-        *size = valueSize;
-        return ZK_ERR_BUFFER_TOO_SMALL;
-    }
-    std::memcpy(buffer, value, valueSize);
-    *size = valueSize;
-    return ZK_SUCCESS;
+    return zkapi::copyOut(&n, uint64_t(sizeof n), buffer, size);
 }
 
 } // namespace
@@ -112,24 +99,16 @@ int ZKEventGetInfo(ZK_HANDLE module, ZK_HANDLE event, int32_t command, void* buf
     switch (command) {
     case EventInfoType: {
         const int32_t type = channel->type();
-        return copyValue(&type, sizeof type, buffer, size);
+        return zkapi::copyOut(&type, uint64_t(sizeof type), buffer, size);
     }
-    case EventInfoQueued: {
-        const uint64_t n = channel->queued();
-        return copyValue(&n, sizeof n, buffer, size);
-    }
-    case EventInfoFired: {
-        const uint64_t n = channel->fired();
-        return copyValue(&n, sizeof n, buffer, size);
-    }
-    case EventInfoRecordSize: {
-        const uint64_t n = SimEventChannel::recordSize(channel->type());
-        return copyValue(&n, sizeof n, buffer, size);
-    }
-    case ZKSIM_EVENT_INFO_PENDING_WAITS: {
-        const uint64_t n = channel->pendingWaits();
-        return copyValue(&n, sizeof n, buffer, size);
-    }
+    case EventInfoQueued:
+        return copyNumber(channel->queued(), buffer, size);
+    case EventInfoFired:
+        return copyNumber(channel->fired(), buffer, size);
+    case EventInfoRecordSize:
+        return copyNumber(SimEventChannel::recordSize(channel->type()), buffer, size);
+    case ZKSIM_EVENT_INFO_PENDING_WAITS:
+        return copyNumber(channel->pendingWaits(), buffer, size);
     default:
         return ZK_ERR_INVALID_PARAMETER;
     }

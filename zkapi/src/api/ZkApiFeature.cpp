@@ -73,6 +73,27 @@ std::optional<int> fault(const Target& t, const char* function)
     return t.lib->fault(function, t.name);
 }
 
+// What ends a feature call before its own work: a bad module or feature
+// handle, then arguments that are not valid, then its fault switch.
+std::optional<int> enter(const char* function, ZK_HANDLE module, ZK_HANDLE feature, bool argumentsValid, Target* t)
+{
+    if (int rc = resolve(module, feature, t))
+        return rc;
+    if (!argumentsValid)
+        return ZK_ERR_INVALID_PARAMETER;
+    return fault(*t, function);
+}
+
+// The same for a call on the module itself, whose fault switch has its own key.
+std::optional<int> enterModule(const char* function, ZK_HANDLE module, bool argumentsValid, const char* key, Target* t)
+{
+    if (int rc = resolveModule(module, t))
+        return rc;
+    if (!argumentsValid)
+        return ZK_ERR_INVALID_PARAMETER;
+    return t->lib->fault(function, key);
+}
+
 int copyText(const std::string& text, char* buffer, uint32_t size)
 {
     if (buffer == nullptr || size == 0)
@@ -83,10 +104,39 @@ int copyText(const std::string& text, char* buffer, uint32_t size)
     return ZK_SUCCESS;
 }
 
-template <class Fn>
-int typedGet(const char* function, ZK_HANDLE module, ZK_HANDLE feature, SimFeature::Type type, bool ignoreCache,
-             Fn&& out)
+// The handle of a node found by a look-up, or `missing` when there is none.
+int handleOf(const Target& t, int node, int missing, ZK_HANDLE* feature)
 {
+    if (node < 0)
+        return missing;
+    *feature = t.map->handleOf(node);
+    return ZK_SUCCESS;
+}
+
+// The entry an enumeration's value selects; ZK_ERR_ERROR when there is none.
+int currentEntry(const Target& t, const SimFeature::Value& v, SimFeature::Entry* e)
+{
+    return t.map->entry(t.node, uint32_t(v.i), e) == ZK_SUCCESS ? int(ZK_SUCCESS) : int(ZK_ERR_ERROR);
+}
+
+// Selects an enumeration entry by its index, as looked up by value or name.
+int selectEntry(const Target& t, int index)
+{
+    if (index < 0)
+        return ZK_ERR_INVALID_VALUE;
+    SimFeature::Value v;
+    v.i = index;
+    return t.map->set(t.node, SimFeature::Enumeration, v, writable(t));
+}
+
+// Reads a feature of a type and hands its value to `out`; the arguments are
+// checked before the handles.
+template <class Fn>
+int typedGet(const char* function, bool argumentsValid, ZK_HANDLE module, ZK_HANDLE feature, SimFeature::Type type,
+             bool ignoreCache, Fn&& out)
+{
+    if (!argumentsValid)
+        return ZK_ERR_INVALID_PARAMETER;
     Target t;
     int rc = resolve(module, feature, &t);
     if (rc != ZK_SUCCESS)
@@ -106,12 +156,20 @@ int typedSet(const char* function, ZK_HANDLE module, ZK_HANDLE feature, SimFeatu
              const SimFeature::Value& v)
 {
     Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (std::optional<int> f = fault(t, function))
-        return *f;
+    if (std::optional<int> end = enter(function, module, feature, true, &t))
+        return *end;
     return t.map->set(t.node, type, v, writable(t));
+}
+
+// Registers one of the two kinds of invalidation callback.
+int addInvalidateCallback(const char* function, ZK_HANDLE module, ZK_HANDLE feature, void* context,
+                          ZK_INVALIDATE_CB callback, ZK_INVALIDATE_CB2 callback2)
+{
+    Target t;
+    if (std::optional<int> end = enter(function, module, feature, callback != nullptr || callback2 != nullptr, &t))
+        return *end;
+    t.map->callbacks().add(module, t.node, t.name, feature, context, callback, callback2);
+    return ZK_SUCCESS;
 }
 
 } // namespace
@@ -124,18 +182,10 @@ int ZKFeatureGetByName(ZK_HANDLE module, const char* name, ZK_HANDLE* feature)
     if (feature != nullptr)
         *feature = 0;
     Target t;
-    int rc = resolveModule(module, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (name == nullptr || feature == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = t.lib->fault("ZKFeatureGetByName", name))
-        return *f;
-    const int node = t.map->indexOf(name);
-    if (node < 0)
-        return ZK_ERR_INVALID_ID;
-    *feature = t.map->handleOf(node);
-    return ZK_SUCCESS;
+    if (std::optional<int> end =
+            enterModule("ZKFeatureGetByName", module, name != nullptr && feature != nullptr, name, &t))
+        return *end;
+    return handleOf(t, t.map->indexOf(name), ZK_ERR_INVALID_ID, feature);
 }
 
 int ZKFeatureGetByIndex(ZK_HANDLE module, uint32_t index, ZK_HANDLE* feature)
@@ -144,31 +194,18 @@ int ZKFeatureGetByIndex(ZK_HANDLE module, uint32_t index, ZK_HANDLE* feature)
     if (feature != nullptr)
         *feature = 0;
     Target t;
-    int rc = resolveModule(module, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (feature == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = t.lib->fault("ZKFeatureGetByIndex", std::to_string(index)))
-        return *f;
-    const int node = t.map->byPosition(index);
-    if (node < 0)
-        return ZK_ERR_NO_DATA;
-    *feature = t.map->handleOf(node);
-    return ZK_SUCCESS;
+    if (std::optional<int> end =
+            enterModule("ZKFeatureGetByIndex", module, feature != nullptr, std::to_string(index).c_str(), &t))
+        return *end;
+    return handleOf(t, t.map->byPosition(index), ZK_ERR_NO_DATA, feature);
 }
 
 int ZKFeatureGetInfo(ZK_HANDLE module, ZK_HANDLE feature, ZK_FEATURE_INFO* info)
 {
     ZKAPI_CALL("ZKFeatureGetInfo module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module), ZKAPI_HANDLE_ARG(feature));
     Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (info == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = fault(t, "ZKFeatureGetInfo"))
-        return *f;
+    if (std::optional<int> end = enter("ZKFeatureGetInfo", module, feature, info != nullptr, &t))
+        return *end;
     return t.map->info(t.node, info, writable(t));
 }
 
@@ -177,13 +214,10 @@ int ZKFeatureGetDescription(ZK_HANDLE module, ZK_HANDLE feature, char* buffer, u
     ZKAPI_CALL("ZKFeatureGetDescription module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module),
                ZKAPI_HANDLE_ARG(feature));
     Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (std::optional<int> f = fault(t, "ZKFeatureGetDescription"))
-        return *f;
+    if (std::optional<int> end = enter("ZKFeatureGetDescription", module, feature, true, &t))
+        return *end;
     std::string text;
-    rc = t.map->description(t.node, &text);
+    int rc = t.map->description(t.node, &text);
     if (rc != ZK_SUCCESS)
         return rc;
     if (text.size() >= bufferSize && buffer != nullptr && bufferSize > 0)
@@ -195,9 +229,7 @@ int ZKFeatureGetValueBool(ZK_HANDLE module, ZK_HANDLE feature, bool* value, bool
 {
     ZKAPI_CALL("ZKFeatureGetValueBool module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module), ZKAPI_HANDLE_ARG(feature));
     (void)verify;
-    if (value == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    return typedGet("ZKFeatureGetValueBool", module, feature, SimFeature::Boolean, ignoreCache,
+    return typedGet("ZKFeatureGetValueBool", value != nullptr, module, feature, SimFeature::Boolean, ignoreCache,
                     [value](const Target&, const SimFeature::Value& v) { *value = v.i != 0; return 0; });
 }
 
@@ -205,9 +237,7 @@ int ZKFeatureGetValueInt64(ZK_HANDLE module, ZK_HANDLE feature, int64_t* value, 
 {
     ZKAPI_CALL("ZKFeatureGetValueInt64 module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module), ZKAPI_HANDLE_ARG(feature));
     (void)verify;
-    if (value == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    return typedGet("ZKFeatureGetValueInt64", module, feature, SimFeature::Integer, ignoreCache,
+    return typedGet("ZKFeatureGetValueInt64", value != nullptr, module, feature, SimFeature::Integer, ignoreCache,
                     [value](const Target&, const SimFeature::Value& v) { *value = v.i; return 0; });
 }
 
@@ -215,9 +245,7 @@ int ZKFeatureGetValueFloat(ZK_HANDLE module, ZK_HANDLE feature, double* value, b
 {
     ZKAPI_CALL("ZKFeatureGetValueFloat module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module), ZKAPI_HANDLE_ARG(feature));
     (void)verify;
-    if (value == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    return typedGet("ZKFeatureGetValueFloat", module, feature, SimFeature::Float, ignoreCache,
+    return typedGet("ZKFeatureGetValueFloat", value != nullptr, module, feature, SimFeature::Float, ignoreCache,
                     [value](const Target&, const SimFeature::Value& v) { *value = v.f; return 0; });
 }
 
@@ -226,10 +254,8 @@ int ZKFeatureGetValueString(ZK_HANDLE module, ZK_HANDLE feature, char* buffer, u
 {
     ZKAPI_CALL("ZKFeatureGetValueString module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module), ZKAPI_HANDLE_ARG(feature));
     (void)verify;
-    if (buffer == nullptr || bufferSize == 0)
-        return ZK_ERR_INVALID_PARAMETER;
-    return typedGet("ZKFeatureGetValueString", module, feature, SimFeature::String, ignoreCache,
-                    [buffer, bufferSize](const Target&, const SimFeature::Value& v) {
+    return typedGet("ZKFeatureGetValueString", buffer != nullptr && bufferSize != 0, module, feature,
+                    SimFeature::String, ignoreCache, [buffer, bufferSize](const Target&, const SimFeature::Value& v) {
                         return copyText(v.s, buffer, bufferSize);
                     });
 }
@@ -239,22 +265,9 @@ int ZKFeatureGetRegister(ZK_HANDLE module, ZK_HANDLE feature, void* buffer, uint
 {
     ZKAPI_CALL("ZKFeatureGetRegister module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module), ZKAPI_HANDLE_ARG(feature));
     (void)verify;
-    if (length == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    return typedGet("ZKFeatureGetRegister", module, feature, SimFeature::Register, ignoreCache,
+    return typedGet("ZKFeatureGetRegister", length != nullptr, module, feature, SimFeature::Register, ignoreCache,
                     [buffer, length](const Target&, const SimFeature::Value& v) {
-                        const uint64_t n = v.s.size();
-                        if (buffer == nullptr) {
-                            *length = n;
-                            return int(ZK_SUCCESS);
-                        }
-                        if (*length < n) {
-                            *length = n;
-                            return int(ZK_ERR_BUFFER_TOO_SMALL);
-                        }
-                        std::memcpy(buffer, v.s.data(), size_t(n));
-                        *length = n;
-                        return int(ZK_SUCCESS);
+                        return zkapi::copyOut(v.s.data(), uint64_t(v.s.size()), buffer, length);
                     });
 }
 
@@ -263,15 +276,13 @@ int ZKFeatureGetValueInt64Enum(ZK_HANDLE module, ZK_HANDLE feature, int64_t* val
     ZKAPI_CALL("ZKFeatureGetValueInt64Enum module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module),
                ZKAPI_HANDLE_ARG(feature));
     (void)verify;
-    if (value == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    return typedGet("ZKFeatureGetValueInt64Enum", module, feature, SimFeature::Enumeration, ignoreCache,
-                    [value](const Target& t, const SimFeature::Value& v) {
+    return typedGet("ZKFeatureGetValueInt64Enum", value != nullptr, module, feature, SimFeature::Enumeration,
+                    ignoreCache, [value](const Target& t, const SimFeature::Value& v) {
                         SimFeature::Entry e;
-                        int rc = t.map->entry(t.node, uint32_t(v.i), &e);
+                        int rc = currentEntry(t, v, &e);
                         if (rc == ZK_SUCCESS)
                             *value = e.value;
-                        return rc == ZK_SUCCESS ? int(ZK_SUCCESS) : int(ZK_ERR_ERROR);
+                        return rc;
                     });
 }
 
@@ -280,13 +291,12 @@ int ZKFeatureGetValueEnum(ZK_HANDLE module, ZK_HANDLE feature, char* buffer, uin
 {
     ZKAPI_CALL("ZKFeatureGetValueEnum module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module), ZKAPI_HANDLE_ARG(feature));
     (void)verify;
-    if (buffer == nullptr || bufferSize == 0)
-        return ZK_ERR_INVALID_PARAMETER;
-    return typedGet("ZKFeatureGetValueEnum", module, feature, SimFeature::Enumeration, ignoreCache,
+    return typedGet("ZKFeatureGetValueEnum", buffer != nullptr && bufferSize != 0, module, feature,
+                    SimFeature::Enumeration, ignoreCache,
                     [buffer, bufferSize](const Target& t, const SimFeature::Value& v) {
                         SimFeature::Entry e;
-                        int rc = t.map->entry(t.node, uint32_t(v.i), &e);
-                        return rc == ZK_SUCCESS ? copyText(e.name, buffer, bufferSize) : int(ZK_ERR_ERROR);
+                        int rc = currentEntry(t, v, &e);
+                        return rc == ZK_SUCCESS ? copyText(e.name, buffer, bufferSize) : rc;
                     });
 }
 
@@ -340,13 +350,10 @@ int ZKFeatureSetRegister(ZK_HANDLE module, ZK_HANDLE feature, const void* buffer
     if (buffer == nullptr && length > 0)
         return ZK_ERR_INVALID_PARAMETER;
     Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (std::optional<int> f = fault(t, "ZKFeatureSetRegister"))
-        return *f;
+    if (std::optional<int> end = enter("ZKFeatureSetRegister", module, feature, true, &t))
+        return *end;
     SimFeature::Value v;
-    rc = t.map->get(t.node, SimFeature::Register, &v, true);
+    int rc = t.map->get(t.node, SimFeature::Register, &v, true);
     if (rc != ZK_SUCCESS)
         return rc;
     if (length > v.s.size())
@@ -362,19 +369,11 @@ int ZKFeatureSetValueInt64Enum(ZK_HANDLE module, ZK_HANDLE feature, int64_t valu
                ZKAPI_HANDLE_ARG(module), ZKAPI_HANDLE_ARG(feature));
     (void)verify;
     Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (std::optional<int> f = fault(t, "ZKFeatureSetValueInt64Enum"))
-        return *f;
+    if (std::optional<int> end = enter("ZKFeatureSetValueInt64Enum", module, feature, true, &t))
+        return *end;
     if (t.map->type(t.node) != SimFeature::Enumeration)
         return ZK_ERR_INVALID_PARAMETER;
-    const int index = t.map->entryIndexByValue(t.node, value);
-    if (index < 0)
-        return ZK_ERR_INVALID_VALUE;
-    SimFeature::Value v;
-    v.i = index;
-    return t.map->set(t.node, SimFeature::Enumeration, v, writable(t));
+    return selectEntry(t, t.map->entryIndexByValue(t.node, value));
 }
 
 int ZKFeatureSetValueEnum(ZK_HANDLE module, ZK_HANDLE feature, const char* entry, bool verify)
@@ -383,21 +382,11 @@ int ZKFeatureSetValueEnum(ZK_HANDLE module, ZK_HANDLE feature, const char* entry
                ZKAPI_HANDLE_ARG(module), ZKAPI_HANDLE_ARG(feature));
     (void)verify;
     Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (entry == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = fault(t, "ZKFeatureSetValueEnum"))
-        return *f;
+    if (std::optional<int> end = enter("ZKFeatureSetValueEnum", module, feature, entry != nullptr, &t))
+        return *end;
     if (t.map->type(t.node) != SimFeature::Enumeration)
         return ZK_ERR_INVALID_PARAMETER;
-    const int index = t.map->entryIndexByName(t.node, entry);
-    if (index < 0)
-        return ZK_ERR_INVALID_VALUE;
-    SimFeature::Value v;
-    v.i = index;
-    return t.map->set(t.node, SimFeature::Enumeration, v, writable(t));
+    return selectEntry(t, t.map->entryIndexByName(t.node, entry));
 }
 
 int ZKFeatureCommandExecute(ZK_HANDLE module, ZK_HANDLE feature, uint32_t timeoutMs, bool waitDone)
@@ -406,11 +395,8 @@ int ZKFeatureCommandExecute(ZK_HANDLE module, ZK_HANDLE feature, uint32_t timeou
                ZKAPI_HANDLE_ARG(feature));
     (void)waitDone;
     Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (std::optional<int> f = fault(t, "ZKFeatureCommandExecute"))
-        return *f;
+    if (std::optional<int> end = enter("ZKFeatureCommandExecute", module, feature, true, &t))
+        return *end;
     return t.map->execute(t.node, timeoutMs, writable(t));
 }
 
@@ -420,15 +406,11 @@ int ZKFeatureEnumSubFeatures(ZK_HANDLE module, ZK_HANDLE feature, uint32_t index
     ZKAPI_CALL("ZKFeatureEnumSubFeatures index=%u module=0x%llx feature=0x%llx", index, ZKAPI_HANDLE_ARG(module),
                ZKAPI_HANDLE_ARG(feature));
     Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (name == nullptr || nameSize == 0)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = fault(t, "ZKFeatureEnumSubFeatures"))
-        return *f;
+    if (std::optional<int> end =
+            enter("ZKFeatureEnumSubFeatures", module, feature, name != nullptr && nameSize != 0, &t))
+        return *end;
     SimFeature::Entry e;
-    rc = t.map->entry(t.node, index, &e);
+    int rc = t.map->entry(t.node, index, &e);
     if (rc != ZK_SUCCESS)
         return rc;
     rc = copyText(e.name, name, nameSize);
@@ -441,32 +423,14 @@ int ZKFeatureRegisterInvalidateCB(ZK_HANDLE module, ZK_HANDLE feature, void* con
 {
     ZKAPI_CALL("ZKFeatureRegisterInvalidateCB module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module),
                ZKAPI_HANDLE_ARG(feature));
-    Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (callback == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = fault(t, "ZKFeatureRegisterInvalidateCB"))
-        return *f;
-    t.map->callbacks().add(module, t.node, t.name, feature, context, callback, nullptr);
-    return ZK_SUCCESS;
+    return addInvalidateCallback("ZKFeatureRegisterInvalidateCB", module, feature, context, callback, nullptr);
 }
 
 int ZKFeatureRegisterInvalidateCB2(ZK_HANDLE module, ZK_HANDLE feature, void* context, ZK_INVALIDATE_CB2 callback)
 {
     ZKAPI_CALL("ZKFeatureRegisterInvalidateCB2 module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module),
                ZKAPI_HANDLE_ARG(feature));
-    Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (callback == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = fault(t, "ZKFeatureRegisterInvalidateCB2"))
-        return *f;
-    t.map->callbacks().add(module, t.node, t.name, feature, context, nullptr, callback);
-    return ZK_SUCCESS;
+    return addInvalidateCallback("ZKFeatureRegisterInvalidateCB2", module, feature, context, nullptr, callback);
 }
 
 int ZKFeatureUnRegisterInvalidateCB(ZK_HANDLE module, ZK_HANDLE feature)
@@ -474,8 +438,7 @@ int ZKFeatureUnRegisterInvalidateCB(ZK_HANDLE module, ZK_HANDLE feature)
     ZKAPI_CALL("ZKFeatureUnRegisterInvalidateCB module=0x%llx feature=0x%llx", ZKAPI_HANDLE_ARG(module),
                ZKAPI_HANDLE_ARG(feature));
     Target t;
-    int rc = resolve(module, feature, &t);
-    if (rc != ZK_SUCCESS)
+    if (int rc = resolve(module, feature, &t))
         return rc;
     t.map->callbacks().remove(module, t.node);
     return ZK_SUCCESS;
@@ -485,11 +448,8 @@ int ZKFeatureListRefresh(ZK_HANDLE module)
 {
     ZKAPI_CALL("ZKFeatureListRefresh module=0x%llx", ZKAPI_HANDLE_ARG(module));
     Target t;
-    int rc = resolveModule(module, &t);
-    if (rc != ZK_SUCCESS)
-        return rc;
-    if (std::optional<int> f = t.lib->fault("ZKFeatureListRefresh", ""))
-        return *f;
+    if (std::optional<int> end = enterModule("ZKFeatureListRefresh", module, true, "", &t))
+        return *end;
     t.map->refresh();
     return ZK_SUCCESS;
 }
@@ -513,8 +473,7 @@ int ZKSimWaitCallbacks(void)
 int ZKSimInvalidateFeature(ZK_HANDLE module, const char* name, int count)
 {
     Target t;
-    int rc = resolveModule(module, &t);
-    if (rc != ZK_SUCCESS)
+    if (int rc = resolveModule(module, &t))
         return rc;
     if (name == nullptr || count < 0)
         return ZK_ERR_INVALID_PARAMETER;
@@ -528,8 +487,7 @@ int ZKSimInvalidateFeature(ZK_HANDLE module, const char* name, int count)
 int ZKSimSetCommandDuration(ZK_HANDLE module, const char* name, uint32_t milliseconds)
 {
     Target t;
-    int rc = resolveModule(module, &t);
-    if (rc != ZK_SUCCESS)
+    if (int rc = resolveModule(module, &t))
         return rc;
     if (name == nullptr)
         return ZK_ERR_INVALID_PARAMETER;

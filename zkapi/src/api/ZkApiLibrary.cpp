@@ -1,14 +1,29 @@
 // Library and system functions.
 
+#include "HandleCall.h"
 #include "SimLogger.h"
-#include "SimSystem.h"
-#include "SimInterface.h"
 #include "SimText.h"
-#include "ZkApiCommon.h"
 
 #include <string>
 
-using zkapi::lookup;
+using zkapi::SystemCall;
+
+namespace {
+
+// The library and the producer that a system index names:
+// ZK_ERR_NOT_INITIALIZED before ZKLibInit, ZK_ERR_INVALID_INDEX past the last.
+int producerAt(uint32_t index, std::shared_ptr<SimLibrary>* lib, std::shared_ptr<SimProducer>* producer)
+{
+    *lib = SimLibrary::current();
+    if (!*lib)
+        return ZK_ERR_NOT_INITIALIZED;
+    if (index >= (*lib)->producers().size())
+        return ZK_ERR_INVALID_INDEX;
+    *producer = (*lib)->producers()[index];
+    return ZK_SUCCESS;
+}
+
+} // namespace
 
 extern "C" {
 
@@ -43,11 +58,8 @@ int ZKLibSystemGetCount(uint32_t* count)
     std::shared_ptr<SimLibrary> lib = SimLibrary::current();
     if (!lib)
         return ZK_ERR_NOT_INITIALIZED;
-    if (std::optional<int> f = lib->fault("ZKLibSystemGetCount", "")) {
-        if (*f == ZK_SUCCESS)
-            *count = 0;
-        return *f;
-    }
+    if (std::optional<int> f = lib->fault("ZKLibSystemGetCount", ""))
+        return zkapi::countOnFault(*f, count);
     *count = static_cast<uint32_t>(lib->producers().size());
     return ZK_SUCCESS;
 }
@@ -57,15 +69,12 @@ int ZKLibSystemGetInfo(uint32_t index, ZK_TL_INFO* info)
     ZKAPI_CALL("ZKLibSystemGetInfo index=%u", index);
     if (info == nullptr)
         return ZK_ERR_INVALID_PARAMETER;
-    std::shared_ptr<SimLibrary> lib = SimLibrary::current();
-    if (!lib)
-        return ZK_ERR_NOT_INITIALIZED;
-    if (index >= lib->producers().size())
-        return ZK_ERR_INVALID_INDEX;
-    const std::shared_ptr<SimProducer>& p = lib->producers()[index];
-    if (std::optional<int> f = lib->fault("ZKLibSystemGetInfo", std::to_string(index), p.get()))
-        if (*f != ZK_SUCCESS)
-            return *f;
+    std::shared_ptr<SimLibrary> lib;
+    std::shared_ptr<SimProducer> p;
+    if (int rc = producerAt(index, &lib, &p))
+        return rc;
+    if (std::optional<int> f = zkapi::failure(lib->fault("ZKLibSystemGetInfo", std::to_string(index), p.get())))
+        return *f;
     p->fillInfo(info);
     return ZK_SUCCESS;
 }
@@ -76,12 +85,10 @@ int ZKLibSystemOpen(uint32_t index, ZK_HANDLE* system)
     if (system == nullptr)
         return ZK_ERR_INVALID_PARAMETER;
     *system = 0;
-    std::shared_ptr<SimLibrary> lib = SimLibrary::current();
-    if (!lib)
-        return ZK_ERR_NOT_INITIALIZED;
-    if (index >= lib->producers().size())
-        return ZK_ERR_INVALID_INDEX;
-    const std::shared_ptr<SimProducer>& p = lib->producers()[index];
+    std::shared_ptr<SimLibrary> lib;
+    std::shared_ptr<SimProducer> p;
+    if (int rc = producerAt(index, &lib, &p))
+        return rc;
     if (std::optional<int> f = lib->fault("ZKLibSystemOpen", std::to_string(index), p.get()))
         return *f;
     *system = lib->addModule(std::make_shared<SimSystem>(p, index));
@@ -91,63 +98,48 @@ int ZKLibSystemOpen(uint32_t index, ZK_HANDLE* system)
 int ZKSystemGetInfo(ZK_HANDLE system, ZK_TL_INFO* info)
 {
     ZKAPI_CALL("ZKSystemGetInfo system=0x%llx", ZKAPI_HANDLE_ARG(system));
-    std::shared_ptr<SimLibrary> lib;
-    std::shared_ptr<SimSystem> sys = lookup<SimSystem>(system, SimKind::System, &lib);
-    if (!sys)
-        return ZK_ERR_INVALID_HANDLE;
-    if (info == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = lib->fault("ZKSystemGetInfo", std::to_string(sys->index()), sys->producer().get()))
-        if (*f != ZK_SUCCESS)
-            return *f;
-    sys->producer()->fillInfo(info);
+    SystemCall c(system);
+    if (int rc = c.check(info != nullptr))
+        return rc;
+    if (std::optional<int> f = c.failure("ZKSystemGetInfo", std::to_string(c->index())))
+        return *f;
+    c->producer()->fillInfo(info);
     return ZK_SUCCESS;
 }
 
 int ZKSystemUpdateInterfaceList(ZK_HANDLE system, bool* changed, uint32_t timeoutMs)
 {
     ZKAPI_CALL("ZKSystemUpdateInterfaceList timeout=%u system=0x%llx", timeoutMs, ZKAPI_HANDLE_ARG(system));
-    std::shared_ptr<SimLibrary> lib;
-    std::shared_ptr<SimSystem> sys = lookup<SimSystem>(system, SimKind::System, &lib);
-    if (!sys)
-        return ZK_ERR_INVALID_HANDLE;
-    if (std::optional<int> f = lib->fault("ZKSystemUpdateInterfaceList", "", sys->producer().get()))
+    SystemCall c(system);
+    if (int rc = c.check())
+        return rc;
+    if (std::optional<int> f = c.fault("ZKSystemUpdateInterfaceList"))
         return *f;
-    return sys->updateInterfaceList(changed, timeoutMs);
+    return c->updateInterfaceList(changed, timeoutMs);
 }
 
 int ZKSystemGetNumInterfaces(ZK_HANDLE system, uint32_t* count)
 {
     ZKAPI_CALL("ZKSystemGetNumInterfaces system=0x%llx", ZKAPI_HANDLE_ARG(system));
-    std::shared_ptr<SimLibrary> lib;
-    std::shared_ptr<SimSystem> sys = lookup<SimSystem>(system, SimKind::System, &lib);
-    if (!sys)
-        return ZK_ERR_INVALID_HANDLE;
-    if (count == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = lib->fault("ZKSystemGetNumInterfaces", "", sys->producer().get())) {
-        if (*f == ZK_SUCCESS)
-            *count = 0;
-        return *f;
-    }
-    *count = sys->interfaceCount();
+    SystemCall c(system);
+    if (int rc = c.check(count != nullptr))
+        return rc;
+    if (std::optional<int> f = c.fault("ZKSystemGetNumInterfaces"))
+        return zkapi::countOnFault(*f, count);
+    *count = c->interfaceCount();
     return ZK_SUCCESS;
 }
 
 int ZKSystemGetInterfaceId(ZK_HANDLE system, uint32_t index, char* id, size_t* size)
 {
     ZKAPI_CALL("ZKSystemGetInterfaceId index=%u system=0x%llx", index, ZKAPI_HANDLE_ARG(system));
-    std::shared_ptr<SimLibrary> lib;
-    std::shared_ptr<SimSystem> sys = lookup<SimSystem>(system, SimKind::System, &lib);
-    if (!sys)
-        return ZK_ERR_INVALID_HANDLE;
-    if (size == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = lib->fault("ZKSystemGetInterfaceId", std::to_string(index), sys->producer().get()))
-        if (*f != ZK_SUCCESS)
-            return *f;
+    SystemCall c(system);
+    if (int rc = c.check(size != nullptr))
+        return rc;
+    if (std::optional<int> f = c.failure("ZKSystemGetInterfaceId", std::to_string(index)))
+        return *f;
     std::string ifaceId;
-    if (!sys->interfaceId(index, &ifaceId))
+    if (!c->interfaceId(index, &ifaceId))
         return ZK_ERR_INVALID_INDEX;
     return zkapi::copyId(ifaceId, id, size);
 }
@@ -155,19 +147,15 @@ int ZKSystemGetInterfaceId(ZK_HANDLE system, uint32_t index, char* id, size_t* s
 int ZKSystemInterfaceGetInfo(ZK_HANDLE system, const char* interfaceId, ZK_INTERFACE_INFO* info)
 {
     ZKAPI_CALL("ZKSystemInterfaceGetInfo id=%s system=0x%llx", zkapi::text(interfaceId), ZKAPI_HANDLE_ARG(system));
-    std::shared_ptr<SimLibrary> lib;
-    std::shared_ptr<SimSystem> sys = lookup<SimSystem>(system, SimKind::System, &lib);
-    if (!sys)
-        return ZK_ERR_INVALID_HANDLE;
-    if (interfaceId == nullptr || info == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    const SimProducer::InterfaceDescription* d = sys->producer()->findInterface(interfaceId);
+    SystemCall c(system);
+    if (int rc = c.check(interfaceId != nullptr && info != nullptr))
+        return rc;
+    const SimProducer::InterfaceDescription* d = c->producer()->findInterface(interfaceId);
     if (d == nullptr)
         return ZK_ERR_INVALID_ID;
-    if (std::optional<int> f = lib->fault("ZKSystemInterfaceGetInfo", interfaceId, sys->producer().get()))
-        if (*f != ZK_SUCCESS)
-            return *f;
-    SimInterface::fillInfo(*sys->producer(), *d, info);
+    if (std::optional<int> f = c.failure("ZKSystemInterfaceGetInfo", interfaceId))
+        return *f;
+    SimInterface::fillInfo(*c->producer(), *d, info);
     return ZK_SUCCESS;
 }
 
@@ -176,29 +164,26 @@ int ZKSystemInterfaceOpen(ZK_HANDLE system, const char* interfaceId, ZK_HANDLE* 
     ZKAPI_CALL("ZKSystemInterfaceOpen id=%s system=0x%llx", zkapi::text(interfaceId), ZKAPI_HANDLE_ARG(system));
     if (iface != nullptr)
         *iface = 0;
-    std::shared_ptr<SimLibrary> lib;
-    std::shared_ptr<SimSystem> sys = lookup<SimSystem>(system, SimKind::System, &lib);
-    if (!sys)
-        return ZK_ERR_INVALID_HANDLE;
-    if (interfaceId == nullptr || iface == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    const SimProducer::InterfaceDescription* d = sys->producer()->findInterface(interfaceId);
+    SystemCall c(system);
+    if (int rc = c.check(interfaceId != nullptr && iface != nullptr))
+        return rc;
+    const SimProducer::InterfaceDescription* d = c->producer()->findInterface(interfaceId);
     if (d == nullptr)
         return ZK_ERR_INVALID_ID;
-    if (std::optional<int> f = lib->fault("ZKSystemInterfaceOpen", interfaceId, sys->producer().get()))
+    if (std::optional<int> f = c.fault("ZKSystemInterfaceOpen", interfaceId))
         return *f;
     // Opening an interface that is open on this system gives the same handle.
-    std::lock_guard<std::mutex> lock(sys->openMutex());
-    if (ZK_HANDLE open = sys->openedInterface(interfaceId)) {
-        if (lib->find<SimInterface>(open, SimKind::Interface)) {
+    std::lock_guard<std::mutex> lock(c->openMutex());
+    if (ZK_HANDLE open = c->openedInterface(interfaceId)) {
+        if (c.library().find<SimInterface>(open, SimKind::Interface)) {
             *iface = open;
             return ZK_SUCCESS;
         }
     }
-    ZK_HANDLE h = lib->addModule(std::make_shared<SimInterface>(system, sys->producer(), *d));
+    ZK_HANDLE h = c.library().addModule(std::make_shared<SimInterface>(system, c->producer(), *d));
     if (h == 0)
         return ZK_ERR_INVALID_HANDLE;
-    sys->setOpenedInterface(interfaceId, h);
+    c->setOpenedInterface(interfaceId, h);
     *iface = h;
     return ZK_SUCCESS;
 }
@@ -206,11 +191,10 @@ int ZKSystemInterfaceOpen(ZK_HANDLE system, const char* interfaceId, ZK_HANDLE* 
 int ZKSystemClose(ZK_HANDLE system)
 {
     ZKAPI_CALL("ZKSystemClose system=0x%llx", ZKAPI_HANDLE_ARG(system));
-    std::shared_ptr<SimLibrary> lib;
-    std::shared_ptr<SimSystem> sys = lookup<SimSystem>(system, SimKind::System, &lib);
-    if (!sys)
-        return ZK_ERR_INVALID_HANDLE;
-    lib->closeModule(system);
+    SystemCall c(system);
+    if (int rc = c.check())
+        return rc;
+    c.library().closeModule(system);
     return ZK_SUCCESS;
 }
 

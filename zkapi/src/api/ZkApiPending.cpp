@@ -8,84 +8,54 @@ namespace zkapi {
 
 extern "C" {
 
-int ZKDeviceRead(ZK_HANDLE device, uint64_t address, void* buffer, uint64_t* length)
+int ZKDeviceRead(ZK_HANDLE device, uint64_t /*address*/, void* /*buffer*/, uint64_t* /*length*/)
 {
     ZKAPI_CALL("ZKDeviceRead device=0x%llx", ZKAPI_HANDLE_ARG(device));
-    (void)device;
-    (void)address;
-    (void)buffer;
-    (void)length;
     return ZK_ERR_NOT_IMPLEMENTED;
 }
 
-int ZKDeviceWrite(ZK_HANDLE device, uint64_t address, const void* buffer, uint64_t* length)
+int ZKDeviceWrite(ZK_HANDLE device, uint64_t /*address*/, const void* /*buffer*/, uint64_t* /*length*/)
 {
     ZKAPI_CALL("ZKDeviceWrite device=0x%llx", ZKAPI_HANDLE_ARG(device));
-    (void)device;
-    (void)address;
-    (void)buffer;
-    (void)length;
     return ZK_ERR_NOT_IMPLEMENTED;
 }
 
-int ZKRegisterDeviceWrite(ZK_HANDLE module, ZK_HANDLE feature, const void* buffer, uint64_t* length, bool flag, uint64_t offset)
+int ZKRegisterDeviceWrite(ZK_HANDLE module, ZK_HANDLE /*feature*/, const void* /*buffer*/, uint64_t* /*length*/,
+                          bool /*flag*/, uint64_t /*offset*/)
 {
     ZKAPI_CALL("ZKRegisterDeviceWrite module=0x%llx", ZKAPI_HANDLE_ARG(module));
-    (void)module;
-    (void)feature;
-    (void)buffer;
-    (void)length;
-    (void)flag;
-    (void)offset;
     return ZK_ERR_NOT_IMPLEMENTED;
 }
 
-int ZKDeviceSaveFile(ZK_HANDLE device, const char* localPath, const char* cameraFile, const char* selector, int64_t* result)
+int ZKDeviceSaveFile(ZK_HANDLE device, const char* /*localPath*/, const char* /*cameraFile*/, const char* /*selector*/,
+                     int64_t* /*result*/)
 {
     ZKAPI_CALL("ZKDeviceSaveFile device=0x%llx", ZKAPI_HANDLE_ARG(device));
-    (void)device;
-    (void)localPath;
-    (void)cameraFile;
-    (void)selector;
-    (void)result;
     return ZK_ERR_NOT_IMPLEMENTED;
 }
 
-int ZKDeviceLoadFile(ZK_HANDLE device, const char* cameraFile, const char* localPath, const char* selector, int64_t* result)
+int ZKDeviceLoadFile(ZK_HANDLE device, const char* /*cameraFile*/, const char* /*localPath*/, const char* /*selector*/,
+                     int64_t* /*result*/)
 {
     ZKAPI_CALL("ZKDeviceLoadFile device=0x%llx", ZKAPI_HANDLE_ARG(device));
-    (void)device;
-    (void)cameraFile;
-    (void)localPath;
-    (void)selector;
-    (void)result;
     return ZK_ERR_NOT_IMPLEMENTED;
 }
 
-int ZKDeviceDeleteFile(ZK_HANDLE device, const char* cameraFile, const char* selector)
+int ZKDeviceDeleteFile(ZK_HANDLE device, const char* /*cameraFile*/, const char* /*selector*/)
 {
     ZKAPI_CALL("ZKDeviceDeleteFile device=0x%llx", ZKAPI_HANDLE_ARG(device));
-    (void)device;
-    (void)cameraFile;
-    (void)selector;
     return ZK_ERR_NOT_IMPLEMENTED;
 }
 
-int ZKDeviceRegisterFileAccessCB(ZK_HANDLE device, void* context, ZK_FILE_ACCESS_CB callback)
+int ZKDeviceRegisterFileAccessCB(ZK_HANDLE device, void* /*context*/, ZK_FILE_ACCESS_CB /*callback*/)
 {
     ZKAPI_CALL("ZKDeviceRegisterFileAccessCB device=0x%llx", ZKAPI_HANDLE_ARG(device));
-    (void)device;
-    (void)context;
-    (void)callback;
     return ZK_ERR_NOT_IMPLEMENTED;
 }
 
-int ZKDeviceUnRegisterFileAccessCB(ZK_HANDLE device, void* context, ZK_FILE_ACCESS_CB callback)
+int ZKDeviceUnRegisterFileAccessCB(ZK_HANDLE device, void* /*context*/, ZK_FILE_ACCESS_CB /*callback*/)
 {
     ZKAPI_CALL("ZKDeviceUnRegisterFileAccessCB device=0x%llx", ZKAPI_HANDLE_ARG(device));
-    (void)device;
-    (void)context;
-    (void)callback;
     return ZK_ERR_NOT_IMPLEMENTED;
 }
 

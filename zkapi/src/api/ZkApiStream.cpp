@@ -1,36 +1,10 @@
 // Stream functions.
 
-#include "SimDevice.h"
-#include "SimStream.h"
-#include "ZkApiCommon.h"
+#include "HandleCall.h"
 
-using zkapi::lookup;
+#include <algorithm>
 
-namespace {
-
-// The stream behind a handle, with its library and producer (for faults).
-struct StreamCall {
-    std::shared_ptr<SimLibrary> lib;
-    std::shared_ptr<SimStream> stream;
-    std::shared_ptr<SimProducer> producer;
-
-    explicit StreamCall(ZK_HANDLE handle)
-    {
-        stream = lookup<SimStream>(handle, SimKind::Stream, &lib);
-        if (!stream)
-            return;
-        if (std::shared_ptr<SimDevice> dev = lib->find<SimDevice>(stream->parent(), SimKind::Device))
-            producer = dev->producer();
-    }
-    explicit operator bool() const { return stream != nullptr; }
-
-    std::optional<int> fault(const char* function) const
-    {
-        return lib->fault(function, stream->camera()->id(), producer.get());
-    }
-};
-
-} // namespace
+using zkapi::StreamCall;
 
 namespace zkapi {
 
@@ -40,14 +14,11 @@ namespace zkapi {
 int streamGetInfo(ZK_HANDLE stream, ZK_STREAM_INFO* info)
 {
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
-    if (info == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = c.fault("ZKStreamGetInfo"))
-        if (*f != ZK_SUCCESS)
-            return *f;
-    c.stream->fillInfo(info);
+    if (int rc = c.check(info != nullptr))
+        return rc;
+    if (std::optional<int> f = c.failure("ZKStreamGetInfo"))
+        return *f;
+    c->fillInfo(info);
     if (std::optional<int> v = c.fault("ZKStreamInfoDefinesPayloadSize"))
         info->definesPayloadSize = static_cast<uint8_t>(*v != 0);
     if (std::optional<int> v = c.fault("ZKStreamInfoPayloadSize"))
@@ -64,22 +35,22 @@ int ZKStreamAcquisitionStart(ZK_HANDLE stream, uint32_t flags, int64_t imageCoun
     ZKAPI_CALL("ZKStreamAcquisitionStart flags=%u count=%lld stream=0x%llx", flags,
                static_cast<long long>(imageCount), ZKAPI_HANDLE_ARG(stream));
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
+    if (int rc = c.check())
+        return rc;
     if (std::optional<int> f = c.fault("ZKStreamAcquisitionStart"))
         return *f;
-    return c.stream->startAcquisition(imageCount);
+    return c->startAcquisition(imageCount);
 }
 
 int ZKStreamAcquisitionStop(ZK_HANDLE stream, uint32_t flags)
 {
     ZKAPI_CALL("ZKStreamAcquisitionStop flags=%u stream=0x%llx", flags, ZKAPI_HANDLE_ARG(stream));
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
+    if (int rc = c.check())
+        return rc;
     if (std::optional<int> f = c.fault("ZKStreamAcquisitionStop"))
         return *f;
-    return c.stream->stopAcquisition();
+    return c->stopAcquisition();
 }
 
 int ZKStreamAnnounceBuffer(ZK_HANDLE stream, void* memory, uint64_t size, void* privateData, ZK_HANDLE* buffer)
@@ -89,13 +60,11 @@ int ZKStreamAnnounceBuffer(ZK_HANDLE stream, void* memory, uint64_t size, void* 
     if (buffer != nullptr)
         *buffer = 0;
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
-    if (memory == nullptr)
-        return ZK_ERR_INVALID_PARAMETER;
+    if (int rc = c.check(memory != nullptr))
+        return rc;
     if (std::optional<int> f = c.fault("ZKStreamAnnounceBuffer"))
         return *f;
-    return c.stream->announce(memory, size, privateData, buffer);
+    return c->announce(memory, size, privateData, buffer);
 }
 
 int ZKStreamAllocAndAnnounceBuffer(ZK_HANDLE stream, uint64_t size, void* privateData, ZK_HANDLE* buffer)
@@ -105,33 +74,33 @@ int ZKStreamAllocAndAnnounceBuffer(ZK_HANDLE stream, uint64_t size, void* privat
     if (buffer != nullptr)
         *buffer = 0;
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
+    if (int rc = c.check())
+        return rc;
     if (std::optional<int> f = c.fault("ZKStreamAllocAndAnnounceBuffer"))
         return *f;
-    return c.stream->announce(nullptr, size, privateData, buffer);
+    return c->announce(nullptr, size, privateData, buffer);
 }
 
 int ZKStreamRevokeBuffer(ZK_HANDLE stream, ZK_HANDLE buffer, void** memory, void** privateData)
 {
     ZKAPI_CALL("ZKStreamRevokeBuffer stream=0x%llx buffer=0x%llx", ZKAPI_HANDLE_ARG(stream), ZKAPI_HANDLE_ARG(buffer));
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
+    if (int rc = c.check())
+        return rc;
     if (std::optional<int> f = c.fault("ZKStreamRevokeBuffer"))
         return *f;
-    return c.stream->revoke(buffer, memory, privateData);
+    return c->revoke(buffer, memory, privateData);
 }
 
 int ZKStreamQueueBuffer(ZK_HANDLE stream, ZK_HANDLE buffer)
 {
     ZKAPI_CALL("ZKStreamQueueBuffer stream=0x%llx buffer=0x%llx", ZKAPI_HANDLE_ARG(stream), ZKAPI_HANDLE_ARG(buffer));
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
+    if (int rc = c.check())
+        return rc;
     if (std::optional<int> f = c.fault("ZKStreamQueueBuffer"))
         return *f;
-    return c.stream->queue(buffer);
+    return c->queue(buffer);
 }
 
 int ZKStreamGetBufferId(ZK_HANDLE stream, uint32_t index, ZK_HANDLE* buffer)
@@ -140,22 +109,22 @@ int ZKStreamGetBufferId(ZK_HANDLE stream, uint32_t index, ZK_HANDLE* buffer)
     if (buffer != nullptr)
         *buffer = 0;
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
+    if (int rc = c.check())
+        return rc;
     if (std::optional<int> f = c.fault("ZKStreamGetBufferId"))
         return *f;
-    return c.stream->bufferId(index, buffer);
+    return c->bufferId(index, buffer);
 }
 
 int ZKStreamFlushQueue(ZK_HANDLE stream, uint32_t mode)
 {
     ZKAPI_CALL("ZKStreamFlushQueue mode=%u stream=0x%llx", mode, ZKAPI_HANDLE_ARG(stream));
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
+    if (int rc = c.check())
+        return rc;
     if (std::optional<int> f = c.fault("ZKStreamFlushQueue"))
         return *f;
-    return c.stream->flush(mode);
+    return c->flush(mode);
 }
 
 int ZKStreamWaitForNewBuffer(ZK_HANDLE stream, void** privateData, ZK_HANDLE* buffer, uint32_t timeoutMs)
@@ -166,35 +135,33 @@ int ZKStreamWaitForNewBuffer(ZK_HANDLE stream, void** privateData, ZK_HANDLE* bu
     if (privateData != nullptr)
         *privateData = nullptr;
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
+    if (int rc = c.check())
+        return rc;
     if (std::optional<int> f = c.fault("ZKStreamWaitForNewBuffer"))
         return *f;
     if (buffer == nullptr)
         return ZK_ERR_INVALID_PARAMETER;
-    return c.stream->wait(privateData, buffer, timeoutMs);
+    return c->wait(privateData, buffer, timeoutMs);
 }
 
 int ZKStreamBufferGetInfo(ZK_HANDLE stream, ZK_HANDLE buffer, ZK_BUFFER_INFO* info)
 {
     ZKAPI_CALL("ZKStreamBufferGetInfo stream=0x%llx buffer=0x%llx", ZKAPI_HANDLE_ARG(stream), ZKAPI_HANDLE_ARG(buffer));
     StreamCall c(stream);
-    if (!c)
-        return ZK_ERR_INVALID_HANDLE;
-    if (std::optional<int> f = c.fault("ZKStreamBufferGetInfo"))
-        if (*f != ZK_SUCCESS)
-            return *f;
-    return c.stream->bufferInfo(buffer, info);
+    if (int rc = c.check())
+        return rc;
+    if (std::optional<int> f = c.failure("ZKStreamBufferGetInfo"))
+        return *f;
+    return c->bufferInfo(buffer, info);
 }
 
 int ZKStreamClose(ZK_HANDLE stream)
 {
     ZKAPI_CALL("ZKStreamClose stream=0x%llx", ZKAPI_HANDLE_ARG(stream));
-    std::shared_ptr<SimLibrary> lib;
-    std::shared_ptr<SimStream> s = lookup<SimStream>(stream, SimKind::Stream, &lib);
-    if (!s)
-        return ZK_ERR_INVALID_HANDLE;
-    lib->closeModule(stream);
+    StreamCall c(stream);
+    if (int rc = c.check())
+        return rc;
+    c.library().closeModule(stream);
     return ZK_SUCCESS;
 }
 

@@ -15,6 +15,15 @@ std::optional<int> utilFault(const char* function)
     return lib->fault(function, "");
 }
 
+// Runs a conversion or a file write unless its function's fault switch answers.
+template <class Work>
+int unlessFaulted(const char* function, Work&& work)
+{
+    if (std::optional<int> f = utilFault(function))
+        return *f;
+    return work();
+}
+
 } // namespace
 
 extern "C" {
@@ -23,45 +32,40 @@ int ZKUtilBuffer12BitTo8Bit(ZK_BUFFER_INFO image, void* destination, uint64_t de
 {
     ZKAPI_CALL("ZKUtilBuffer12BitTo8Bit type=0x%llx size=%llu", static_cast<unsigned long long>(image.pixelType),
                static_cast<unsigned long long>(destinationSize));
-    if (std::optional<int> f = utilFault("ZKUtilBuffer12BitTo8Bit"))
-        return *f;
-    return SimImageConvert::packed12To8(image, destination, destinationSize);
+    return unlessFaulted("ZKUtilBuffer12BitTo8Bit",
+                         [&] { return SimImageConvert::packed12To8(image, destination, destinationSize); });
 }
 
 int ZKUtilBuffer12BitTo16Bit(ZK_BUFFER_INFO image, void* destination, uint64_t destinationSize)
 {
     ZKAPI_CALL("ZKUtilBuffer12BitTo16Bit type=0x%llx size=%llu", static_cast<unsigned long long>(image.pixelType),
                static_cast<unsigned long long>(destinationSize));
-    if (std::optional<int> f = utilFault("ZKUtilBuffer12BitTo16Bit"))
-        return *f;
-    return SimImageConvert::packed12To16(image, destination, destinationSize);
+    return unlessFaulted("ZKUtilBuffer12BitTo16Bit",
+                         [&] { return SimImageConvert::packed12To16(image, destination, destinationSize); });
 }
 
 int ZKUtilBuffer16BitTo8Bit(ZK_BUFFER_INFO image, void* destination, uint64_t destinationSize)
 {
     ZKAPI_CALL("ZKUtilBuffer16BitTo8Bit type=0x%llx size=%llu", static_cast<unsigned long long>(image.pixelType),
                static_cast<unsigned long long>(destinationSize));
-    if (std::optional<int> f = utilFault("ZKUtilBuffer16BitTo8Bit"))
-        return *f;
-    return SimImageConvert::wordsTo8(image, destination, destinationSize);
+    return unlessFaulted("ZKUtilBuffer16BitTo8Bit",
+                         [&] { return SimImageConvert::wordsTo8(image, destination, destinationSize); });
 }
 
 int ZKUtilBufferBayerToRGB(ZK_BUFFER_INFO image, void* destination, uint64_t destinationSize)
 {
     ZKAPI_CALL("ZKUtilBufferBayerToRGB type=0x%llx size=%llu", static_cast<unsigned long long>(image.pixelType),
                static_cast<unsigned long long>(destinationSize));
-    if (std::optional<int> f = utilFault("ZKUtilBufferBayerToRGB"))
-        return *f;
-    return SimImageConvert::toBgr8(image, destination, destinationSize, 3);
+    return unlessFaulted("ZKUtilBufferBayerToRGB",
+                         [&] { return SimImageConvert::toBgr8(image, destination, destinationSize, 3); });
 }
 
 int ZKUtilBufferBayerToRGB32(ZK_BUFFER_INFO image, void* destination, uint64_t destinationSize)
 {
     ZKAPI_CALL("ZKUtilBufferBayerToRGB32 type=0x%llx size=%llu", static_cast<unsigned long long>(image.pixelType),
                static_cast<unsigned long long>(destinationSize));
-    if (std::optional<int> f = utilFault("ZKUtilBufferBayerToRGB32"))
-        return *f;
-    return SimImageConvert::toBgr8(image, destination, destinationSize, 4);
+    return unlessFaulted("ZKUtilBufferBayerToRGB32",
+                         [&] { return SimImageConvert::toBgr8(image, destination, destinationSize, 4); });
 }
 
 int ZKUtilSaveImageToPNGFile(const ZK_BUFFER_INFO* image, const char* path)
@@ -69,9 +73,8 @@ int ZKUtilSaveImageToPNGFile(const ZK_BUFFER_INFO* image, const char* path)
     ZKAPI_CALL("ZKUtilSaveImageToPNGFile path=%s", zkapi::text(path));
     if (image == nullptr || path == nullptr)
         return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = utilFault("ZKUtilSaveImageToPNGFile"))
-        return *f;
-    return SimImageWriter::save(*image, path, ZK_IMAGE_FILE_PNG);
+    return unlessFaulted("ZKUtilSaveImageToPNGFile",
+                         [&] { return SimImageWriter::save(*image, path, ZK_IMAGE_FILE_PNG); });
 }
 
 int ZKUtilSaveImageToFile(const ZK_BUFFER_INFO* image, const char* path, int32_t format)
@@ -79,9 +82,8 @@ int ZKUtilSaveImageToFile(const ZK_BUFFER_INFO* image, const char* path, int32_t
     ZKAPI_CALL("ZKUtilSaveImageToFile path=%s format=%d", zkapi::text(path), format);
     if (image == nullptr || path == nullptr)
         return ZK_ERR_INVALID_PARAMETER;
-    if (std::optional<int> f = utilFault("ZKUtilSaveImageToFile"))
-        return *f;
-    return SimImageWriter::save(*image, path, format);
+    return unlessFaulted("ZKUtilSaveImageToFile",
+                         [&] { return SimImageWriter::save(*image, path, format); });
 }
 
 } // extern "C"

@@ -1,6 +1,7 @@
 #pragma once
-// A simulated GigE camera opened through the guarded SDK functions, with its
-// stream; closed again on destruction (harmless after an unplug).
+// A simulated GigE camera (by default the mono one of the first interface)
+// opened through the guarded SDK functions, with its stream; closed again on
+// destruction (harmless after an unplug).
 
 #include "ZebSdk.h"
 
@@ -14,7 +15,7 @@ public:
     static constexpr const char* kInterfaceId = "ZK_GEV_IF_0";
     static constexpr const char* kDeviceId = "ZKG130M-21A0011";
 
-    ZebTestDevice()
+    explicit ZebTestDevice(const char* interfaceId = kInterfaceId, const char* deviceId = kDeviceId)
     {
         uint32_t count = 0;
         if (ZKLibSystemGetCount(&count) != 0)
@@ -26,9 +27,9 @@ public:
                 ZKLibSystemOpen(i, &m_system);
         }
         if (m_system == 0 || ZKSystemUpdateInterfaceList(m_system, nullptr, 1000) != 0
-            || ZKSystemInterfaceOpen(m_system, kInterfaceId, &m_interface) != 0
+            || ZKSystemInterfaceOpen(m_system, interfaceId, &m_interface) != 0
             || ZKInterfaceUpdateDeviceList(m_interface, nullptr, 1000) != 0
-            || ZKInterfaceDeviceOpen(m_interface, kDeviceId, ZK_ACCESS_CONTROL, &m_device, &m_remoteDevice) != 0)
+            || ZKInterfaceDeviceOpen(m_interface, deviceId, ZK_ACCESS_CONTROL, &m_device, &m_remoteDevice) != 0)
             return;
         ZKDeviceStreamOpen(m_device, "Stream0", &m_stream);
     }
