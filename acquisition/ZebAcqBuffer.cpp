@@ -69,6 +69,24 @@ ZK_BUFFER_INFO ZebAcqBuffer::copyImage() const
     return copy;
 }
 
+bool ZebAcqBuffer::clampToCapacity(ZK_BUFFER_INFO& image) const
+{
+    if (m_capacity && image.size > m_capacity)
+        image.size = m_capacity;
+    const quint64 needed = imageBytes(image.width, image.height, image.pixelType);
+    return needed != 0 && image.size >= needed;
+}
+
+quint64 ZebAcqBuffer::imageBytes(quint64 width, quint64 height, quint64 pixelType)
+{
+    quint64 pixels = 0;
+    quint64 bits = 0;
+    if (__builtin_mul_overflow(width, height, &pixels)
+        || __builtin_mul_overflow(pixels, quint64(ZebUtil::bitsPerPixel(pixelType)), &bits))
+        return 0;
+    return (bits + 7) / 8;
+}
+
 ZebAcqBuffer* ZebAcqBuffer::displayBuffer() const
 {
     QMutexLocker locker(&m_lock);

@@ -38,6 +38,11 @@ public:
     // Bytes behind the image pointer: the announced payload size of a
     // stream buffer (0 when unknown), the image size of a display buffer.
     quint64 capacity() const { return m_capacity; }
+    // Cuts the record's size to the announced memory; false when what is
+    // left is less than the record's geometry needs (or that overflows).
+    bool clampToCapacity(ZK_BUFFER_INFO& image) const;
+    // Bytes an image of this geometry takes; 0 when it overflows.
+    static quint64 imageBytes(quint64 width, quint64 height, quint64 pixelType);
     void setCapacity(quint64 bytes) { m_capacity = bytes; }
     // Bytes behind the second image pointer of a display buffer.
     quint64 rawCapacity() const { return m_rawCapacity; }

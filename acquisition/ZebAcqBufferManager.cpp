@@ -108,7 +108,10 @@ bool ZebAcqBufferManager::copyInUseImage(ZK_BUFFER_INFO& out)
     QMutexLocker locker(&m_inUseLock);
     if (!m_inUse)
         return false;
-    return ZebUtil::copyImageBuffer(out, m_inUse->getInfo());
+    ZK_BUFFER_INFO image = m_inUse->getInfo();
+    if (!m_inUse->clampToCapacity(image))
+        return false;
+    return ZebUtil::copyImageBuffer(out, image);
 }
 
 int ZebAcqBufferManager::FlushQueues()

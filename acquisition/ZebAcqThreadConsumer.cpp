@@ -74,12 +74,7 @@ ZebAcqBuffer* ZebAcqThreadConsumer::displayBufferAt(int index) const
 
 quint64 ZebAcqThreadConsumer::imageBytes(quint64 width, quint64 height, quint64 pixelType)
 {
-    quint64 pixels = 0;
-    quint64 bits = 0;
-    if (__builtin_mul_overflow(width, height, &pixels)
-        || __builtin_mul_overflow(pixels, quint64(ZebUtil::bitsPerPixel(pixelType)), &bits))
-        return 0;
-    return (bits + 7) / 8;
+    return ZebAcqBuffer::imageBytes(width, height, pixelType);
 }
 
 bool ZebAcqThreadConsumer::_isStopped()
@@ -126,13 +121,10 @@ bool ZebAcqThreadConsumer::_consumeNewImage(bool first)
     }
     // The SDK's sizes are checked before anything is read: never past the
     // announced memory, and never less than the geometry needs.
-    if (buffer->capacity() && image.size > buffer->capacity())
-        image.size = buffer->capacity();
-    const quint64 needed = imageBytes(image.width, image.height, image.pixelType);
-    if (needed == 0 || image.size < needed) {
+    if (!buffer->clampToCapacity(image)) {
         ZebLogTrace(ZebLogError, "%s Invalid image size (ignore)! %llu < %llu", kConsume,
                     static_cast<unsigned long long>(image.size),
-                    static_cast<unsigned long long>(needed));
+                    static_cast<unsigned long long>(imageBytes(image.width, image.height, image.pixelType)));
         m_bufferManager->Queue(buffer);
         return true;
     }

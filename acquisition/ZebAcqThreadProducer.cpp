@@ -139,8 +139,10 @@ void ZebAcqThreadProducer::run()
 
         {
             QMutexLocker locker(&m_autoSaveLock);
-            if (m_autoSaveOn)
-                m_autoSave->Enqueue(info);
+            // Only what the announced memory holds goes to the file.
+            ZK_BUFFER_INFO image = info;
+            if (m_autoSaveOn && buffer->clampToCapacity(image))
+                m_autoSave->Enqueue(image);
         }
 
         if (!m_bufferManager->pushReady(buffer, 1))

@@ -278,6 +278,7 @@ struct ZebFakeSdkEntries
             return -1009;
         fake().m_savedImages.append(
             qMakePair(quint64(image->frameId), int(*static_cast<unsigned char*>(image->data))));
+        fake().m_savedSizes.append(image->size);
         return fake().saveResults.isEmpty() ? 0 : fake().saveResults.takeFirst();
     }
 };
@@ -517,6 +518,12 @@ QStringList ZebFakeSdk::conversions() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_conversions;
+}
+
+QList<quint64> ZebFakeSdk::savedSizes() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_savedSizes;
 }
 
 QList<QPair<quint64, int>> ZebFakeSdk::savedImages() const

@@ -89,6 +89,7 @@ public:
     QList<QPair<QString, int>> saved() const;
     // Frame ID and first pixel byte of each saved image.
     QList<QPair<quint64, int>> savedImages() const;
+    QList<quint64> savedSizes() const; // the size field of each saved record
     QStringList conversions() const;
 
     // Entry points (public for the table).
@@ -127,6 +128,7 @@ private:
     std::atomic<quint64> m_generated {0};
     QList<QPair<QString, int>> m_saved;
     QList<QPair<quint64, int>> m_savedImages;
+    QList<quint64> m_savedSizes;
     QStringList m_conversions;
     std::thread m_generator;
     std::atomic<bool> m_generatorRun {false};

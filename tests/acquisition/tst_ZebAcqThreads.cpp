@@ -54,6 +54,8 @@ private slots:
     void autoSaveSeries();
     void autoSaveStaysInsideTheImageFolder();
     void autoSaveSwitchedOffAfterOneFile();
+    void autoSaveCopiesOnlyWhatTheBufferHolds_data();
+    void autoSaveCopiesOnlyWhatTheBufferHolds();
 
 private:
     void startStream();
@@ -533,6 +535,28 @@ void tst_ZebAcqThreads::autoSaveSwitchedOffAfterOneFile()
     QCOMPARE(m_sdk->saved().count(), 1);
 }
 
+void tst_ZebAcqThreads::autoSaveCopiesOnlyWhatTheBufferHolds_data()
+{
+    QTest::addColumn<quint64>("claimed");
+    QTest::addColumn<QList<quint64>>("savedSizes");
+    QTest::newRow("exact") << quint64(512) << QList<quint64>{512};
+    QTest::newRow("claiming more than the buffer") << (quint64(1) << 30) << QList<quint64>{kPayload};
+    QTest::newRow("less than the geometry needs") << quint64(100) << QList<quint64>();
+}
+
+void tst_ZebAcqThreads::autoSaveCopiesOnlyWhatTheBufferHolds()
+{
+    QFETCH(quint64, claimed);
+    QFETCH(QList<quint64>, savedSizes);
+    startStream();
+    m_stream->onEnableAutoSave(true, 1);
+    deliver({frame(1, kMono8, claimed)});
+    if (!savedSizes.isEmpty())
+        QTRY_COMPARE(m_sdk->savedSizes().count(), savedSizes.count());
+    else
+        QTest::qWait(50);
+    QCOMPARE(m_sdk->savedSizes(), savedSizes);
+}
 
 QTEST_GUILESS_MAIN(tst_ZebAcqThreads)
 #include "tst_ZebAcqThreads.moc"
