@@ -145,15 +145,7 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
     _buildStatusBar();
 
     const ZK_DEVICE_INFO info = m_camera->deviceInfo();
-    QString manufacturer;
-    if (ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager()) {
-        QVariant value;
-        if (remote->GetValue(QStringLiteral("DeviceManufacturerInfo"), value) && value.isValid())
-            manufacturer = value.toString();
-        else if (remote->GetValue(QStringLiteral("ManufacturerInfo"), value) && value.isValid())
-            manufacturer = value.toString();
-    }
-    m_windowTitle = makeWindowTitle(text(info.model), text(info.serial), manufacturer);
+    m_windowTitle = makeWindowTitle(text(info.model), text(info.serial), m_camera->manufacturerInfo());
     setWindowTitle(m_windowTitle);
 
     _probeCapabilities();

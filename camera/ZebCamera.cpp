@@ -95,6 +95,18 @@ bool ZebCamera::LoadSettings(const QString& path)
     return true;
 }
 
+QString ZebCamera::manufacturerInfo() const
+{
+    if (!m_remoteDeviceFeatures)
+        return QString();
+    for (const char* name : {"DeviceManufacturerInfo", "ManufacturerInfo"}) {
+        QVariant value;
+        if (m_remoteDeviceFeatures->GetValue(QString::fromLatin1(name), value) && value.isValid())
+            return value.toString();
+    }
+    return QString();
+}
+
 bool ZebCamera::SaveSettings(const QString& path)
 {
     const int result = ZKDeviceSaveSettings(m_deviceHandle, QFile::encodeName(path).constData());

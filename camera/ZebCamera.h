@@ -23,6 +23,9 @@ public:
     ~ZebCamera() override;
 
     ZK_DEVICE_INFO deviceInfo() const;
+    // DeviceManufacturerInfo of the remote device, else ManufacturerInfo;
+    // empty without a remote device.
+    QString manufacturerInfo() const;
 
     bool LoadSettings(const QString& path);
     bool SaveSettings(const QString& path);

@@ -7,11 +7,10 @@
 ZebSdkEntries g_zkEntries;
 
 #define ZEB_SDK_DEFINE_GUARDED(number, name, params, args) \
-    int name params \
-    { \
+    ZEB_SDK_GUARDED(number, int name params { \
         const PFN_##name zebEntry = g_zkEntries.name; \
         return zebEntry ? zebEntry args : ZEB_SDK_NOT_LOADED; \
-    }
+    })
 ZKAPI_FUNCTIONS(ZEB_SDK_DEFINE_GUARDED)
 #undef ZEB_SDK_DEFINE_GUARDED
 

@@ -8,7 +8,22 @@
 
 #include "zkapi.h"
 
-#define ZEB_SDK_DECLARE_GUARDED(number, name, params, args) int name params;
+// ZEB_SDK_GUARDED(number, code) expands to code except for ZKLibInit (1) and
+// ZKLibClose (5): ZEB_SDK_SKIP_<number> exists only for those two, and the
+// probe turns its presence into the second argument.
+#define ZEB_SDK_PROBE ~, 1
+#define ZEB_SDK_SKIP_1 ZEB_SDK_PROBE
+#define ZEB_SDK_SKIP_5 ZEB_SDK_PROBE
+#define ZEB_SDK_SECOND(a, b, ...) b
+#define ZEB_SDK_CHECK(...) ZEB_SDK_SECOND(__VA_ARGS__, 0, ~)
+#define ZEB_SDK_CAT(a, b) ZEB_SDK_CAT_(a, b)
+#define ZEB_SDK_CAT_(a, b) a##b
+#define ZEB_SDK_EMIT_0(...) __VA_ARGS__
+#define ZEB_SDK_EMIT_1(...)
+#define ZEB_SDK_GUARDED(number, ...) \
+    ZEB_SDK_CAT(ZEB_SDK_EMIT_, ZEB_SDK_CHECK(ZEB_SDK_SKIP_##number))(__VA_ARGS__)
+
+#define ZEB_SDK_DECLARE_GUARDED(number, name, params, args) ZEB_SDK_GUARDED(number, int name params;)
 ZKAPI_FUNCTIONS(ZEB_SDK_DECLARE_GUARDED)
 #undef ZEB_SDK_DECLARE_GUARDED
 

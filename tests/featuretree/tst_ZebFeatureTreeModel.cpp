@@ -404,8 +404,8 @@ void tst_ZebFeatureTreeModel::enumerationWritesTheEntryOfTheIndex()
     const QModelIndex source = findFeature(model, "TriggerSource", 1);
     m_cam->mark();
     QVERIFY(model.setData(source, 3, Qt::EditRole));
-    QCOMPARE(m_cam->sim().value(m_cam->remote(), "TriggerSource"), QByteArray("Line2"));
-    QCOMPARE(source.data().toString(), QStringLiteral("Line2"));
+    QCOMPARE(m_cam->sim().value(m_cam->remote(), "TriggerSource"), QByteArray("Line 2"));
+    QCOMPARE(source.data().toString(), QStringLiteral("Line 2"));
     QCOMPARE(m_cam->writes().count(), 1);
 }
 

@@ -433,7 +433,7 @@ private slots:
         QTest::newRow("user output") << QByteArray("UserOutputSelector") << QByteArray("UserOutput2")
                                      << QByteArray("UserOutput0") << QByteArray("UserOutputValue") << QByteArray("1");
         QTest::newRow("strobe") << QByteArray("StrobeSelector") << QByteArray("Strobe1") << QByteArray("Strobe0")
-                                << QByteArray("StrobePolarity") << QByteArray("Negative");
+                                << QByteArray("StrobePolarity") << QByteArray("negative");
         QTest::newRow("LUT enable") << QByteArray("LUTSelector") << QByteArray("Blue") << QByteArray("Red")
                                     << QByteArray("LUTEnable") << QByteArray("1");
         QTest::newRow("colour enable") << QByteArray("ColorTransformationSelector") << QByteArray("RGBtoYUV")
@@ -625,6 +625,36 @@ private slots:
         // A name that does not fit.
         char tiny[4] = {};
         QCOMPARE(ZKFeatureEnumSubFeatures(m_remote, f, 3, tiny, sizeof tiny, nullptr), int(ZK_ERR_BUFFER_TOO_SMALL));
+    }
+
+    // Entries the tool windows pick by their exact text.
+    void entriesPickedByText_data()
+    {
+        QTest::addColumn<QByteArray>("feature");
+        QTest::addColumn<uint32_t>("index");
+        QTest::addColumn<QByteArray>("entry");
+        QTest::newRow("exposure mode") << QByteArray("ExposureMode") << 1u << QByteArray("Trigger Width");
+        QTest::newRow("trigger mode") << QByteArray("TriggerMode") << 1u << QByteArray("On");
+        QTest::newRow("trigger source") << QByteArray("TriggerSource") << 2u << QByteArray("Line 1");
+        QTest::newRow("sequencer trigger mode") << QByteArray("SeqTriggermode") << 0u
+                                                << QByteArray("Trigger on high level");
+        QTest::newRow("strobe active high") << QByteArray("StrobePolarity") << 0u << QByteArray("positive");
+        QTest::newRow("strobe active low") << QByteArray("StrobePolarity") << 1u << QByteArray("negative");
+    }
+
+    void entriesPickedByText()
+    {
+        QFETCH(QByteArray, feature);
+        QFETCH(uint32_t, index);
+        QFETCH(QByteArray, entry);
+        QVERIFY(open());
+        char name[256] = {};
+        int64_t value = -1;
+        QCOMPARE(ZKFeatureEnumSubFeatures(m_remote, tst_ZkFeatures::feature(m_remote, feature.constData()), index, name, 256,
+                                          &value),
+                 0);
+        QCOMPARE(QByteArray(name), entry);
+        QCOMPARE(value, int64_t(index));
     }
 
     void pixelSizeFollowsFormat_data()

@@ -297,7 +297,7 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
     b.enumeration("TriggerMode", "Trigger Mode", {{"Off", "Off"}, {"On", "On"}}).selectedBy(trigSel)
         .desc("Controls whether the selected trigger is active.");
     b.enumeration("TriggerSource", "Trigger Source",
-                  {{"Software", "Software"}, {"Line0", "Line 0"}, {"Line1", "Line 1"}, {"Line2", "Line 2"}}, 1)
+                  {{"Software", "Software"}, {"Line 0", "Line 0"}, {"Line 1", "Line 1"}, {"Line 2", "Line 2"}}, 1)
         .selectedBy(trigSel).desc("Source of the selected trigger.");
     const int trigSrc = b.last();
     b.enumeration("TriggerActivation", "Trigger Activation",
@@ -307,7 +307,7 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
     b.command("TriggerSoftware", "Trigger Software").vis(E).desc("Generates a software trigger (TriggerSource Software).");
     map.at(b.last()).available = [](const SimNodeMap& m) { return m.e("TriggerSource") == "Software"; };
     map.addInput(b.last(), trigSrc);
-    b.enumeration("ExposureMode", "Exposure Mode", {{"Timed", "Timed"}, {"TriggerWidth", "Trigger Width"}}).vis(E)
+    b.enumeration("ExposureMode", "Exposure Mode", {{"Timed", "Timed"}, {"Trigger Width", "Trigger Width"}}).vis(E)
         .desc("Sets how the exposure duration is controlled.");
     b.enumeration("ExposureAuto", "Exposure Auto", {{"Off", "Off"}, {"Once", "Once"}, {"Continuous", "Continuous"}})
         .desc("Automatic exposure control.");
@@ -453,7 +453,7 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
         b.boolean("StrobeEnable", "Strobe Enable", false).selectedBy(sel).vis(E);
         b.floating("StrobeDuration", "Strobe Duration", 1000.0, 1.0, 1000000.0).selectedBy(sel).unitText("us").vis(E).notate(1, 1);
         b.floating("StrobeDelay", "Strobe Delay", 0.0, 0.0, 1000000.0).selectedBy(sel).unitText("us").vis(E).notate(1, 1);
-        b.enumeration("StrobePolarity", "Strobe Polarity", {{"Positive", "Positive"}, {"Negative", "Negative"}}).selectedBy(sel).vis(E);
+        b.enumeration("StrobePolarity", "Strobe Polarity", {{"positive", "Positive"}, {"negative", "Negative"}}).selectedBy(sel).vis(E);
         b.end();
     }
 
@@ -482,7 +482,7 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
                 .unitText("ticks").vis(G);
         b.command("SeqTrigger", "Sequence Trigger").vis(E);
         b.enumeration("SeqTriggermode", "Sequence Trigger Mode",
-                      {{"TriggerOnHighLevel", "Trigger on high level"}, {"TriggerOnRisingEdge", "Trigger on rising edge"}})
+                      {{"Trigger on high level", "Trigger on high level"}, {"Trigger on rising edge", "Trigger on rising edge"}})
             .readOnly().vis(E);
         b.end();
     }
