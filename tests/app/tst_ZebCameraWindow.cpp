@@ -1,4 +1,6 @@
 #include "ZebAcqBuffer.h"
+#include "ZebAcqEngine.h"
+#include "ZebAcqBufferManager.h"
 #include "ZebApplicationSetup.h"
 #include "ZebCamera.h"
 #include "ZebCameraDataStream.h"
@@ -85,6 +87,8 @@ private slots:
     void settingsFileNameIsSafe();
     void liveImagesFillTheStatusBar();
     void snapPausesWithOneImageAndRestartWorks();
+    void pixelReadoutShowsTheCamerasValue_data();
+    void pixelReadoutShowsTheCamerasValue();
     void saveImageWritesTheChosenFormat_data();
     void saveImageWritesTheChosenFormat();
     void cancelledSaveDropsTheQueuedImage();
@@ -351,6 +355,40 @@ void tst_ZebCameraWindow::snapPausesWithOneImageAndRestartWorks()
     // Frame IDs start again from 1 after a restart.
     QTRY_VERIFY(imageId(window) > 0 && imageId(window) < 50);
     QTRY_VERIFY(imageId(window) > 2);
+}
+
+void tst_ZebCameraWindow::pixelReadoutShowsTheCamerasValue_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("bytesPerPixel");
+    QTest::newRow("Mono8") << "Mono8" << 1;
+    QTest::newRow("Mono12") << "Mono12" << 2;
+    QTest::newRow("Mono16") << "Mono16" << 2;
+}
+
+// The read-out against the SDK's own image, held out of the queue by the pause.
+void tst_ZebCameraWindow::pixelReadoutShowsTheCamerasValue()
+{
+    QFETCH(QString, format);
+    QFETCH(int, bytesPerPixel);
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kMono);
+    QVERIFY(window);
+    QVERIFY(window->camera()->remoteDeviceFeatureManager()->SetValueEnum("PixelFormat", format));
+    QTest::mouseClick(button(window, "toolBtnSnap"), Qt::LeftButton);
+    QTRY_COMPARE(imageId(window), qint64(1));
+    const ZebAcqBuffer* held = window->dataStream()->engine()->bufferManager()->bufferInUse();
+    QVERIFY(held);
+    const ZK_BUFFER_INFO image = held->getInfo();
+    QVERIFY(image.data);
+    const auto* bytes = static_cast<const unsigned char*>(image.data);
+    for (const QPoint& at : {QPoint(0, 0), QPoint(700, 100), QPoint(1279, 1023), QPoint(321, 900)}) {
+        const size_t index = size_t(at.y()) * image.width + size_t(at.x());
+        const unsigned value = bytesPerPixel == 1 ? bytes[index]
+                                                  : unsigned(bytes[2 * index] | (bytes[2 * index + 1] << 8));
+        QMetaObject::invokeMethod(window->imageView(), "cursorPosChange", Q_ARG(QPoint, at));
+        QCOMPARE(window->statusText("pixelValueLabel"), QStringLiteral("Mono: %1").arg(value));
+    }
 }
 
 void tst_ZebCameraWindow::saveImageWritesTheChosenFormat_data()
