@@ -6,6 +6,18 @@
 #include <QString>
 #include <QWidget>
 
+// Shows the range of a clamped entry in the shared balloon tip, pointing 5
+// pixels right of the widget's bottom-left corner.
+template <typename Number>
+void zebShowRangeBalloon(const QWidget* widget, Number minimum, Number maximum)
+{
+    const QPoint corner = widget->pos() + QPoint(5, widget->height());
+    const QWidget* parent = widget->parentWidget();
+    const QPoint point = parent ? parent->mapToGlobal(corner) : widget->mapToGlobal(QPoint(5, widget->height()));
+    const QString message = QStringLiteral("Minimum:%1").arg(minimum) + QStringLiteral(" Maximum:%1").arg(maximum);
+    ZebBalloonTip::showBalloon(3, QStringLiteral("Invalid Value"), message, point);
+}
+
 // What the integer and the double spin box share: fixup clamps an
 // out-of-range entry and flags it, and the end of the entry then shows the
 // range in a balloon tip below the box.
@@ -37,12 +49,7 @@ protected:
         if (!m_outOfRange)
             return;
         m_outOfRange = false;
-        const QPoint corner = this->pos() + QPoint(5, this->height());
-        const QWidget* parent = this->parentWidget();
-        const QPoint point = parent ? parent->mapToGlobal(corner) : this->mapToGlobal(QPoint(5, this->height()));
-        const QString message = QStringLiteral("Minimum:%1").arg(this->minimum())
-            + QStringLiteral(" Maximum:%1").arg(this->maximum());
-        ZebBalloonTip::showBalloon(3, QStringLiteral("Invalid Value"), message, point);
+        zebShowRangeBalloon(this, this->minimum(), this->maximum());
     }
 
     // Set by fixup when it clamped the entry.

@@ -1,5 +1,6 @@
 #include "ZebFeatureTreeDelegate.h"
 
+#include "ZebClampingSpinBox.h"
 #include "ZebDoubleSliderBox.h"
 #include "ZebFeatureTreeModel.h"
 #include "ZebHexIntLineEdit.h"
@@ -177,7 +178,13 @@ QWidget* ZebFeatureTreeDelegate::createEditor(QWidget* parent, const QStyleOptio
         } else if (!fitsInt(data)) {
             // A spin box holds 32 bits only: the full range is typed in decimal.
             auto* edit = new QLineEdit(parent);
-            edit->setValidator(new ZebInt64Validator(info.intMin, info.intMax, edit));
+            auto* validator = new ZebInt64Validator(info.intMin, info.intMax, edit);
+            edit->setValidator(validator);
+            // A clamped entry shows the range below the editor, as the spin boxes do.
+            connect(edit, &QLineEdit::editingFinished, edit, [edit, validator] {
+                if (validator->takeOutOfRange())
+                    zebShowRangeBalloon(edit, validator->minimum(), validator->maximum());
+            });
             edit->setReadOnly(false);
             edit->setClearButtonEnabled(true);
             editor = edit;

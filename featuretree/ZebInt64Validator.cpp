@@ -36,15 +36,26 @@ QValidator::State ZebInt64Validator::validate(QString& text, int& /*pos*/) const
 
 void ZebInt64Validator::fixup(QString& text) const
 {
+    m_outOfRange = false;
     const QString trimmed = text.trimmed();
     if (!isIntegerText(trimmed))
         return;
     bool ok = false;
     const qint64 value = trimmed.toLongLong(&ok, 10);
     if (ok) {
-        text = QString::number(qBound(m_minimum, value, m_maximum));
+        const qint64 bounded = qBound(m_minimum, value, m_maximum);
+        m_outOfRange = bounded != value;
+        text = QString::number(bounded);
         return;
     }
     // Beyond 64 bits: the bound on the side of the sign.
     text = QString::number(trimmed.startsWith(QLatin1Char('-')) ? m_minimum : m_maximum);
+    m_outOfRange = true;
+}
+
+bool ZebInt64Validator::takeOutOfRange() const
+{
+    const bool outOfRange = m_outOfRange;
+    m_outOfRange = false;
+    return outOfRange;
 }

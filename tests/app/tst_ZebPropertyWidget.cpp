@@ -4,6 +4,7 @@
 #include "ZebPropertyWidget.h"
 #include "ZebSettings.h"
 #include "ZebPanelTestCamera.h"
+#include "ZebTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -534,7 +535,7 @@ void tst_ZebPropertyWidget::searchCompletesOverTheCurrentTab()
     QCOMPARE(selected.first().data(Qt::UserRole + 2).toString(), QStringLiteral("ExposureTime"));
     QVERIFY(view(tree(0))->isExpanded(selected.first().parent()));
     QTest::keyClick(completer->popup(), Qt::Key_Escape);
-    QVERIFY(m_panel->grab().save(QStringLiteral("/tmp/zeb_property_widget_search.png")));
+    zebSaveShot(m_panel->grab(), QStringLiteral("zeb_property_widget_search.png"));
 
     // Return searches for the typed text.
     searchBox->setText(QStringLiteral("gain"));
@@ -768,12 +769,12 @@ void tst_ZebPropertyWidget::grab()
     m_panel->setAcquisitionState(ZebPropertyWidget::Running);
     m_panel->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_panel));
-    QVERIFY(m_panel->grab().save(QStringLiteral("/tmp/zeb_property_widget_running.png")));
+    zebSaveShot(m_panel->grab(), QStringLiteral("zeb_property_widget_running.png"));
     tabs()->setCurrentIndex(3);
     child<QComboBox>("cmbVisibility")->setCurrentIndex(2);
     view(tree(3))->expandAll();
     m_panel->setAcquisitionState(ZebPropertyWidget::Stopped);
-    QVERIFY(m_panel->grab().save(QStringLiteral("/tmp/zeb_property_widget_device.png")));
+    zebSaveShot(m_panel->grab(), QStringLiteral("zeb_property_widget_device.png"));
 }
 
 QTEST_MAIN(tst_ZebPropertyWidget)

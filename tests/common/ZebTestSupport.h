@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
+#include <QDir>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
@@ -84,4 +86,13 @@ inline QStringList zebReadLines(const QString& path)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Screenshots for a person to look at: saved into $ZEB_SHOT_DIR, and only
+// when that is set.
+inline void zebSaveShot(const QPixmap& shot, const QString& name)
+{
+    const QString folder = QString::fromLocal8Bit(qgetenv("ZEB_SHOT_DIR"));
+    if (!folder.isEmpty())
+        shot.save(QDir(folder).filePath(name));
 }

@@ -1,5 +1,6 @@
 #include "ZebConditionDialog.h"
 #include "ZebStandardFeatureNames.h"
+#include "ZebTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -327,9 +328,8 @@ void tst_ZebConditionDialog::grab()
         ZebConditionDialog dialog(text);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        const QString path = QStringLiteral("/tmp/zeb_condition_dialog_%1.png")
-                                 .arg(text.section(QLatin1Char(' '), 0, 0));
-        QVERIFY(dialog.grab().save(path));
+        zebSaveShot(dialog.grab(),
+                    QStringLiteral("zeb_condition_dialog_%1.png").arg(text.section(QLatin1Char(' '), 0, 0)));
     }
 }
 

@@ -8,12 +8,14 @@
 #include "ZebSlider.h"
 #include "ZebSliderBox.h"
 #include "ZebSpinBox.h"
+#include "ZebTestSupport.h"
 #include "ZebTreeTestCamera.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStandardItemModel>
@@ -80,6 +82,13 @@ public:
         return m_editor.get();
     }
     void commit() { m_delegate.setModelData(m_editor.get(), &m_model, index()); }
+    // Shows the open editor in its parent, one row high, as a view would.
+    void showEditor()
+    {
+        m_parent.resize(360, 120);
+        m_editor->setGeometry(20, 20, 320, 18);
+        m_parent.show();
+    }
     // What setModelData wrote with Qt::EditRole; invalid when nothing.
     QVariant written() const
     {
@@ -120,6 +129,8 @@ private slots:
     void integerIsSnappedToItsIncrement_data();
     void integerIsSnappedToItsIncrement();
     void integerBeyond32BitsIsWrittenWhole();
+    void integerBeyond32BitsIsClampedWithABalloon_data();
+    void integerBeyond32BitsIsClampedWithABalloon();
     void ipv4AndHexValidators_data();
     void ipv4AndHexValidators();
     void lineEditsWriteTheirNumbers_data();
@@ -276,6 +287,77 @@ void tst_ZebFeatureTreeDelegate::integerBeyond32BitsIsWrittenWhole()
     edit->setText(QStringLiteral("123456789012"));
     cell.commit();
     QCOMPARE(cell.written().toLongLong(), Q_INT64_C(123456789000));
+}
+
+void tst_ZebFeatureTreeDelegate::integerBeyond32BitsIsClampedWithABalloon_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("written");
+    QTest::addColumn<bool>("balloon");
+    QTest::newRow("above the maximum") << "300000000000000" << Q_INT64_C(281474976710655) << true;
+    QTest::newRow("below the minimum") << "-5000000000000" << Q_INT64_C(-1099511627776) << true;
+    QTest::newRow("beyond 64 bits") << "99999999999999999999" << Q_INT64_C(281474976710655) << true;
+    QTest::newRow("inside the range") << "123456789012" << Q_INT64_C(123456789012) << false;
+}
+
+void tst_ZebFeatureTreeDelegate::integerBeyond32BitsIsClampedWithABalloon()
+{
+    QFETCH(QString, typed);
+    QFETCH(qint64, written);
+    QFETCH(bool, balloon);
+    RecordCell cell(integer(Q_INT64_C(-1099511627776), Q_INT64_C(281474976710655), 1, Q_INT64_C(1099511627776)));
+    auto* edit = qobject_cast<QLineEdit*>(cell.open());
+    QVERIFY(edit && qobject_cast<const ZebInt64Validator*>(edit->validator()));
+    // The delegate filters the editor's keys as in a view: Return fixes the entry up first.
+    edit->installEventFilter(&cell.delegate());
+    cell.showEditor();
+    QVERIFY(QTest::qWaitForWindowExposed(edit->window()));
+
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->text(), QString::number(written));
+    cell.commit();
+    QCOMPARE(cell.written().toLongLong(), written);
+
+    QCOMPARE(ZebBalloonTip::isBalloonVisible(), balloon);
+    if (balloon) {
+        ZebBalloonTip* tip = ZebBalloonTip::current();
+        QVERIFY(tip && tip->isVisible());
+        QStringList texts;
+        for (const QLabel* label : tip->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                texts << label->text();
+        }
+        texts.sort();
+        QCOMPARE(texts, (QStringList{"Invalid Value", "Minimum:-1099511627776 Maximum:281474976710655"}));
+        // Arrow at the top left, on the editor's bottom-left corner moved 5 pixels right.
+        QCOMPARE(tip->pos(), edit->mapToGlobal(QPoint(5, edit->height())) - QPoint(18, 0));
+        // The editor's window with the balloon drawn where it is shown.
+        QWidget* window = edit->window();
+        const QPoint offset = tip->pos() - window->mapToGlobal(QPoint(0, 0));
+        const QRect area = QRect(QPoint(0, 0), window->size()).united(QRect(offset, tip->size()));
+        QPixmap shot(area.size());
+        shot.fill(Qt::white);
+        {
+            QPainter painter(&shot);
+            painter.drawPixmap(-area.topLeft(), window->grab());
+            painter.setClipRegion(tip->mask().translated(offset - area.topLeft()));
+            painter.drawPixmap(offset - area.topLeft(), tip->grab());
+        }
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        zebSaveShot(shot, QStringLiteral("zeb_int64_clamped_%1.png").arg(tag));
+    }
+
+    // A following accepted entry shows no balloon.
+    ZebBalloonTip::hideBalloon();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("42"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->text(), QStringLiteral("42"));
+    QVERIFY(!ZebBalloonTip::isBalloonVisible());
 }
 
 void tst_ZebFeatureTreeDelegate::ipv4AndHexValidators_data()
@@ -574,8 +656,8 @@ void tst_ZebFeatureTreeDelegate::outOfRangeIsClampedWithABalloon()
         texts << label->text();
     QVERIFY(texts.contains(QStringLiteral("Invalid Value")));
     QVERIFY(texts.contains(QStringLiteral("Minimum:16 Maximum:1280")));
-    m_window->grab().save(QStringLiteral("/tmp/zeb_tree_clamped.png"));
-    tip->grab().save(QStringLiteral("/tmp/zeb_tree_clamped_balloon.png"));
+    zebSaveShot(m_window->grab(), QStringLiteral("zeb_tree_clamped.png"));
+    zebSaveShot(tip->grab(), QStringLiteral("zeb_tree_clamped_balloon.png"));
 
     QTest::mouseClick(m_elsewhere, Qt::LeftButton);
     QVERIFY(!ZebBalloonTip::isBalloonVisible());
@@ -689,19 +771,19 @@ void tst_ZebFeatureTreeDelegate::grabTheTree()
     emit m_cam->features()->featureInvalidated(QStringLiteral("ReverseX"));
     m_view->scrollTo(valueIndex(QStringLiteral("DeviceControl")));
     QCoreApplication::processEvents();
-    m_window->grab().save(QStringLiteral("/tmp/zeb_tree_top.png"));
+    zebSaveShot(m_window->grab(), QStringLiteral("zeb_tree_top.png"));
     openEditor(QStringLiteral("PixelFormat"));
-    m_window->grab().save(QStringLiteral("/tmp/zeb_tree_combo.png"));
+    zebSaveShot(m_window->grab(), QStringLiteral("zeb_tree_combo.png"));
     leaveEditor();
     openEditor(QStringLiteral("ExposureTime"));
-    m_window->grab().save(QStringLiteral("/tmp/zeb_tree_exposure.png"));
+    zebSaveShot(m_window->grab(), QStringLiteral("zeb_tree_exposure.png"));
     leaveEditor();
     m_view->scrollTo(valueIndex(QStringLiteral("GevSCDA")));
     openEditor(QStringLiteral("GevPersistentIPAddress"));
-    m_window->grab().save(QStringLiteral("/tmp/zeb_tree_gige.png"));
+    zebSaveShot(m_window->grab(), QStringLiteral("zeb_tree_gige.png"));
     leaveEditor();
     openEditor(QStringLiteral("TimestampLatch"));
-    m_window->grab().save(QStringLiteral("/tmp/zeb_tree_command.png"));
+    zebSaveShot(m_window->grab(), QStringLiteral("zeb_tree_command.png"));
     leaveEditor();
     QCOMPARE(m_cam->writes(), QStringList());
 }

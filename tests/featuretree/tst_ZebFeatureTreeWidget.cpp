@@ -1,6 +1,7 @@
 #include "ZebFeatureData.h"
 #include "ZebFeatureTreeWidget.h"
 #include "ZebPanelTestCamera.h"
+#include "ZebTestSupport.h"
 
 #include <QSignalSpy>
 #include <QTreeView>
@@ -533,7 +534,7 @@ void tst_ZebFeatureTreeWidget::clickOpensEditorsOfEditableCells()
     // Opening the editor writes nothing.
     QCOMPARE(m_camera.callLog().filter("ZKFeatureSetValue").size(), 0);
     QVERIFY(QTest::qWaitForWindowExposed(tree));
-    QVERIFY(treeView->grab().save(QStringLiteral("/tmp/zeb_feature_tree_editor.png")));
+    zebSaveShot(treeView->grab(), QStringLiteral("zeb_feature_tree_editor.png"));
 }
 
 void tst_ZebFeatureTreeWidget::clearModelUnregistersEverything()
@@ -560,7 +561,7 @@ void tst_ZebFeatureTreeWidget::grab()
     tree->highlightFeature(QStringLiteral("Gamma"));
     tree->show();
     QVERIFY(QTest::qWaitForWindowExposed(tree));
-    QVERIFY(tree->grab().save(QStringLiteral("/tmp/zeb_feature_tree_widget.png")));
+    zebSaveShot(tree->grab(), QStringLiteral("zeb_feature_tree_widget.png"));
 }
 
 QTEST_MAIN(tst_ZebFeatureTreeWidget)

@@ -8,6 +8,7 @@
 #include "ZebSlider.h"
 #include "ZebSliderBox.h"
 #include "ZebSpinBox.h"
+#include "ZebTestSupport.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -174,7 +175,7 @@ void tst_ZebInputWidgets::spinBoxBalloonPointsBelowTheBox()
     const QPoint point = box->mapToGlobal(QPoint(5, box->height()));
     QCOMPARE(tip->pos(), point - QPoint(18, 0));
     QVERIFY(tip->mask().contains(QPoint(18, 1)));
-    tip->grab().save(QStringLiteral("/tmp/zeb_balloon_spinbox.png"));
+    zebSaveShot(tip->grab(), QStringLiteral("zeb_balloon_spinbox.png"));
 }
 
 void tst_ZebInputWidgets::spinBoxKeepsItsSuffix()
@@ -336,7 +337,7 @@ void tst_ZebInputWidgets::balloonPlacement()
     const QPoint arrowTip(arrowAtLeft ? 18 : geometry.width() - 1 - 18, arrowAtTop ? 1 : geometry.height() - 2);
     QVERIFY2(tip->mask().contains(arrowTip), "the arrow is drawn");
     QVERIFY(!tip->mask().contains(QPoint(arrowAtLeft ? 2 : geometry.width() - 3, arrowAtTop ? 1 : geometry.height() - 2)));
-    tip->grab().save(QStringLiteral("/tmp/zeb_balloon_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')));
+    zebSaveShot(tip->grab(), QStringLiteral("zeb_balloon_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')));
 }
 
 void tst_ZebInputWidgets::longMessageWraps()

@@ -220,7 +220,7 @@ void tst_ZebEventViewer::raisedEventsAppearInTheirLogs()
     QVERIFY(stream.contains(QStringLiteral("SignalType\t: 5 (Unknown)\nImageId\t: 17\nTimeStamp\t: 123456789")));
     QVERIFY(stream.endsWith(QStringLiteral("SignalType\t: 1 (Frame Completed)\nImageId\t: 18\nTimeStamp\t: 123456790\n")
                             + kRule));
-    QVERIFY(m_viewer->grab().save(QStringLiteral("/tmp/zeb_event_viewer.png")));
+    zebSaveShot(m_viewer->grab(), QStringLiteral("zeb_event_viewer.png"));
 
     box("chkEnableDataStream")->setChecked(false);
     QCOMPARE(calls(QStringLiteral("ZKEventUnRegister ")), 1);
