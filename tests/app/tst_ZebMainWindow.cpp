@@ -21,6 +21,9 @@ private slots:
     void init();
     void cleanup();
 
+    // Comes first: needs the process's first transport-layer settings document.
+    void defaultScanOfFourProducersWithoutSettingsFile();
+
     void initFailsWithoutSdk();
     void initFailureOfSdkShowsItsText();
     void titleAfterInit();
@@ -40,6 +43,7 @@ private:
     QStringList callLog() const { return zebReadLines(m_callLog); }
     QTemporaryDir m_tmp;
     QString m_callLog;
+    int m_testsRun = 0;
 };
 
 void tst_ZebMainWindow::initTestCase()
@@ -57,10 +61,67 @@ void tst_ZebMainWindow::init()
 
 void tst_ZebMainWindow::cleanup()
 {
+    ++m_testsRun;
     ZebTLSettings::createDefaultTLSettings(ZebTLSettings::tlSettingsDocument());
     zkCloseSdk(ZebSdkLibrary::instance());
     qunsetenv("ZKSIM_FAULTS");
     QApplication::setStyle(QStringLiteral("fusion"));
+}
+
+// A producer folder with the files zk_gev_tl.cti, zk_u3v_tl.cti, coaxlink.cti
+// and other.cti and no tl_settings.xml: the default file lists all four, the
+// two own producers and coaxlink.cti (built-in preferred entry) enabled, and
+// start-up makes a camera manager for each of those three.
+void tst_ZebMainWindow::defaultScanOfFourProducersWithoutSettingsFile()
+{
+    if (m_testsRun > 0)
+        QSKIP("needs the first transport-layer settings document of the process");
+    const QString shipped = QString::fromLocal8Bit(qgetenv("GENICAM_GENTL64_PATH"));
+    QTemporaryDir producers;
+    QVERIFY(producers.isValid());
+    const QString folder = producers.path();
+    const QList<QPair<QString, QString>> copies = {
+        {"zk_gev_tl.cti", "zk_gev_tl.cti"},
+        {"zk_u3v_tl.cti", "zk_u3v_tl.cti"},
+        {"zk_cl_tl.cti", "coaxlink.cti"},
+        {"zk_cl_tl.cti", "other.cti"},
+    };
+    for (const auto& copy : copies)
+        QVERIFY2(QFile::copy(shipped + "/" + copy.first, folder + "/" + copy.second), qPrintable(copy.second));
+    ZebScopedEnv path("GENICAM_GENTL64_PATH", folder.toLocal8Bit());
+    QFile::remove(ZebTLSettings::filePath());
+    QVERIFY(!QFile::exists(ZebTLSettings::filePath()));
+
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64")}));
+
+    // The written defaults (the order within the folder is not fixed).
+    QDomDocument document;
+    QString additional = QStringLiteral("unchanged");
+    ZebTLSettingsEntryList entries;
+    QVERIFY(ZebTLSettings::updateTLSettings(document, additional, entries));
+    QCOMPARE(additional, QString());
+    QStringList written;
+    for (const ZebTLSettingsEntry& entry : entries)
+        written << entry.name + " " + entry.path + (entry.enabled ? " enabled" : " disabled");
+    written.sort();
+    QCOMPARE(written, (QStringList{"coaxlink.cti " + folder + "/coaxlink.cti enabled",
+                                   "other.cti " + folder + "/other.cti disabled",
+                                   "zk_gev_tl.cti " + folder + "/zk_gev_tl.cti enabled",
+                                   "zk_u3v_tl.cti " + folder + "/zk_u3v_tl.cti enabled"}));
+
+    const QStringList inits = callLog().filter(QStringLiteral("ZKLibInit"));
+    QCOMPARE(inits.size(), 1);
+    QVERIFY2(inits.first().startsWith("ZKLibInit path=" + folder + " root="), qPrintable(inits.first()));
+    QCOMPARE(callLog().filter(QStringLiteral("ZKLibSystemGetInfo")).size(), 4);
+
+    QCOMPARE(window.cameraManagers().size(), 3);
+    QStringList files;
+    for (ZebCameraManager* manager : window.cameraManagers()) {
+        QVERIFY(manager->systemHandle() != 0);
+        files << QString::fromUtf8(manager->tlInfo().fullPath);
+    }
+    QCOMPARE(files, (QStringList{folder + "/coaxlink.cti", folder + "/zk_gev_tl.cti", folder + "/zk_u3v_tl.cti"}));
 }
 
 void tst_ZebMainWindow::initFailsWithoutSdk()
@@ -125,19 +186,35 @@ void tst_ZebMainWindow::tcpPortArgument()
     QCOMPARE(window.tcpPort(), port);
 }
 
+// additional: the AdditionalSearchPath of a stored tl_settings.xml (null: the
+// default file, whose path is empty).
 void tst_ZebMainWindow::searchPathHandedToSdk_data()
 {
     QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("additional");
     QTest::addColumn<QString>("expected");
     const QString cti = QString::fromLocal8Bit(qgetenv("GENICAM_GENTL64_PATH"));
-    QTest::newRow("variable set") << true << cti;
-    QTest::newRow("variable unset") << false << QCoreApplication::applicationDirPath() + "/cti";
+    const QString appCti = QCoreApplication::applicationDirPath() + "/cti";
+    QTest::newRow("variable set") << true << QString() << cti;
+    QTest::newRow("variable unset") << false << QString() << appCti;
+    QTest::newRow("stored empty path") << true << QString("") << cti;
+    QTest::newRow("stored folder") << true << QString("/x") << cti + ";/x";
+    QTest::newRow("stored folder, variable unset") << false << QString("/x") << appCti + ";/x";
+    QTest::newRow("stored two folders") << true << QString("/x;/y z") << cti + ";/x;/y z";
 }
 
 void tst_ZebMainWindow::searchPathHandedToSdk()
 {
     QFETCH(bool, set);
+    QFETCH(QString, additional);
     QFETCH(QString, expected);
+    if (!additional.isNull()) {
+        const QString cti = QString::fromLocal8Bit(qgetenv("GENICAM_GENTL64_PATH"));
+        ZebTLSettingsEntryList entries;
+        for (const char* name : {"zk_cl_tl.cti", "zk_gev_tl.cti", "zk_u3v_tl.cti"})
+            entries.append({QLatin1String(name), cti + "/" + name, true});
+        QVERIFY(ZebTLSettings::saveTLSettings(ZebTLSettings::tlSettingsDocument(), additional, entries));
+    }
     std::unique_ptr<ZebScopedEnv> unset;
     if (!set)
         unset.reset(new ZebScopedEnv("GENICAM_GENTL64_PATH"));
@@ -146,6 +223,7 @@ void tst_ZebMainWindow::searchPathHandedToSdk()
     const QStringList inits = callLog().filter(QStringLiteral("ZKLibInit"));
     QCOMPARE(inits.size(), 1);
     QVERIFY2(inits.first().contains("path=" + expected + " "), qPrintable(inits.first()));
+    QVERIFY2(inits.first().startsWith("ZKLibInit path=" + expected + " root="), qPrintable(inits.first()));
 }
 
 void tst_ZebMainWindow::transportLayersListedInSdkOrder()

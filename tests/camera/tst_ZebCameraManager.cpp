@@ -52,6 +52,8 @@ private slots:
     void deviceOpenFailure_data();
     void deviceOpenFailure();
     void interfaceOpenFailure();
+    void failedListEntryIsSkipped_data();
+    void failedListEntryIsSkipped();
     void camerasOfAnInterfaceNotYetOpened();
     void settingsRoundTripThroughNonAsciiPath();
     void destroyingTheManagerClosesItsSystem();
@@ -62,6 +64,7 @@ private:
     bool readyCamera(ZebCameraManager** manager, ZebCameraInfo* info);
     ZebCamera* open(ZebCameraManager* manager, const ZebCameraInfo& info, int32_t mode);
     int callCount(const QString& line) const;
+    ZebCameraManager* managerOf(const QByteArray& tlType) const;
     int32_t listedStatus(ZebCameraManager* manager, const QString& key);
 
     QTemporaryDir m_temp;
@@ -395,6 +398,94 @@ void tst_ZebCameraManager::interfaceOpenFailure()
     manager->DiscoverInterfaces(listed, kTimeoutMs);
     manager->DiscoverCameras(failing, cameras, kTimeoutMs);
     QVERIFY(!cameras.isEmpty());
+}
+
+ZebCameraManager* tst_ZebCameraManager::managerOf(const QByteArray& tlType) const
+{
+    for (ZebCameraManager* candidate : m_managers) {
+        if (tlType == candidate->tlInfo().tlType)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// A listing entry whose ID or information cannot be read is logged and left
+// out; the entries after it are still listed. Over the GigE Vision system,
+// with a second camera plugged into ZK_GEV_IF_0 behind the described one.
+void tst_ZebCameraManager::failedListEntryIsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("function");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("interfaces");
+    QTest::addColumn<QStringList>("cameras");
+    QTest::addColumn<QString>("interfaceLog");
+    QTest::addColumn<QString>("deviceLog");
+
+    const QString if0 = QStringLiteral("ZK_GEV_IF_0");
+    const QString if1 = QStringLiteral("ZK_GEV_IF_1");
+    const QString described = if0 + "/ZKG130M-21A0011";
+    const QString plugged = if0 + "/ZKG130M-21A0099";
+    const QString other = if1 + "/ZKG500C-21B0042";
+    QTest::newRow("interface information")
+        << QByteArray("ZKSystemInterfaceGetInfo") << QByteArray("ZK_GEV_IF_0") << 0 << QStringList{if1}
+        << QStringList{other}
+        << "ZebUtilGenTL::DiscoverInterfaces Failed! ZKSystemInterfaceGetInfo[ZK_GEV_IF_0]:-1010" << QString();
+    QTest::newRow("interface ID")
+        << QByteArray("ZKSystemGetInterfaceId") << QByteArray("0") << 0 << QStringList{if1} << QStringList{other}
+        << "ZebUtilGenTL::DiscoverInterfaces Failed! ZKSystemGetInterfaceId[0]:-1010" << QString();
+    QTest::newRow("device information")
+        << QByteArray("ZKInterfaceDeviceGetInfo") << QByteArray("ZKG130M-21A0011") << 0
+        << QStringList{if0, if1} << QStringList{plugged, other} << QString()
+        << "ZebUtilGenTL::DiscoverDevices Failed! ZKInterfaceDeviceGetInfo[ZKG130M-21A0011]:-1010";
+    QTest::newRow("device ID")
+        << QByteArray("ZKInterfaceGetDeviceId") << QByteArray("ZK_GEV_IF_0") << 1 << QStringList{if0, if1}
+        << QStringList{plugged, other} << QString()
+        << "ZebUtilGenTL::DiscoverDevices Failed! ZKInterfaceGetDeviceId[0]:-1010";
+    QTest::newRow("no fault") << QByteArray() << QByteArray() << 0 << QStringList{if0, if1}
+                              << QStringList{described, plugged, other} << QString() << QString();
+}
+
+void tst_ZebCameraManager::failedListEntryIsSkipped()
+{
+    QFETCH(QByteArray, function);
+    QFETCH(QByteArray, key);
+    QFETCH(int, count);
+    QFETCH(QStringList, interfaces);
+    QFETCH(QStringList, cameras);
+    QFETCH(QString, interfaceLog);
+    QFETCH(QString, deviceLog);
+
+    ZebCameraManager* manager = managerOf("GEV");
+    QVERIFY(manager);
+    QCOMPARE(m_sim->addCamera("ZK_GEV_IF_0", "id=ZKG130M-21A0099;model=ZKG-130M;serial=21A0099"), 0);
+    if (!function.isEmpty())
+        QCOMPARE(m_sim->setFault(function.constData(), key, -1010, count), 0);
+    const auto logged = [this](const QString& text) {
+        return m_calls.sinceMark().count("ZKLogTraceA module=Zebrant2 level=2 text=" + text);
+    };
+    const auto failures = [this] { return m_calls.sinceMark().filter(" Failed! ").size(); };
+
+    m_calls.mark();
+    ZebInterfaceInfoList listed;
+    ZebUtilGenTL::DiscoverInterfaces(manager->systemHandle(), listed, kTimeoutMs);
+    QStringList ids;
+    for (const ZK_INTERFACE_INFO& info : qAsConst(listed))
+        ids << QString::fromUtf8(info.id);
+    QCOMPARE(ids, interfaces);
+    QCOMPARE(failures(), interfaceLog.isEmpty() ? 0 : 1);
+    if (!interfaceLog.isEmpty())
+        QCOMPARE(logged(interfaceLog), 1);
+
+    m_calls.mark();
+    QStringList keys;
+    for (const ZebCameraInfo& info : zebDiscoverCameras(manager, kTimeoutMs))
+        keys << info.key();
+    QCOMPARE(keys, cameras);
+    const QString expectedLog = interfaceLog.isEmpty() ? deviceLog : interfaceLog;
+    QCOMPARE(failures(), expectedLog.isEmpty() ? 0 : 1);
+    if (!expectedLog.isEmpty())
+        QCOMPARE(logged(expectedLog), 1);
 }
 
 void tst_ZebCameraManager::camerasOfAnInterfaceNotYetOpened()

@@ -31,6 +31,8 @@ private slots:
     void guardedFunctionsReturnNotLoadedAfterClose();
     void genicamFoldersDefaultUnderProgramFolder();
     void genicamFoldersFromEnvironment();
+    void genicamFolderEachFromItsOwnVariable_data();
+    void genicamFolderEachFromItsOwnVariable();
     void logTraceWritesPercentLiterally();
     void logTraceCutsAt8191Characters();
 
@@ -207,6 +209,9 @@ void tst_ZebSdkBinding::genicamFoldersDefaultUnderProgramFolder()
     QVERIFY2(lines.first().contains(app + "/GeniCam"), qPrintable(lines.first()));
     QVERIFY2(lines.first().contains(app + "/cache"), qPrintable(lines.first()));
     QVERIFY2(lines.first().contains(app + "/CLProtocol"), qPrintable(lines.first()));
+    // The whole line: search path, then root, cache and CL-protocol folder.
+    QCOMPARE(lines.first(), "ZKLibInit path=/a;/b root=" + app + "/GeniCam cache=" + app
+                                + "/cache clprotocol=" + app + "/CLProtocol");
 }
 
 void tst_ZebSdkBinding::genicamFoldersFromEnvironment()
@@ -223,6 +228,43 @@ void tst_ZebSdkBinding::genicamFoldersFromEnvironment()
     for (const char* folder : {"/opt/gc/root", "/var/gc/cache", "/opt/gc/clp"})
         QVERIFY2(lines.first().contains(QLatin1String(folder)), qPrintable(lines.first()));
     QVERIFY(!lines.first().contains(QStringLiteral("GeniCam")));
+    QCOMPARE(lines.first(),
+             QStringLiteral("ZKLibInit path= root=/opt/gc/root cache=/var/gc/cache clprotocol=/opt/gc/clp"));
+}
+
+// One variable set, the other two folders default under the program folder.
+void tst_ZebSdkBinding::genicamFolderEachFromItsOwnVariable_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("cache");
+    QTest::addColumn<QString>("clProtocol");
+    const QString app = QCoreApplication::applicationDirPath();
+    QTest::newRow("root") << QByteArray("KRV_GENICAM_ROOT") << "/env/folder" << app + "/cache"
+                          << app + "/CLProtocol";
+    QTest::newRow("cache") << QByteArray("KRV_GENICAM_CACHE") << app + "/GeniCam" << "/env/folder"
+                           << app + "/CLProtocol";
+    QTest::newRow("clprotocol") << QByteArray("KRV_GENICAM_CLPROTOCOL") << app + "/GeniCam"
+                                << app + "/cache" << "/env/folder";
+}
+
+void tst_ZebSdkBinding::genicamFolderEachFromItsOwnVariable()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, root);
+    QFETCH(QString, cache);
+    QFETCH(QString, clProtocol);
+    const QString callLog = m_tmp.filePath(QStringLiteral("calls-one-%1.log").arg(QString::fromLatin1(variable)));
+    ZebScopedEnv log("ZKSIM_CALL_LOG", callLog.toLocal8Bit());
+    ZebScopedEnv unsetRoot("KRV_GENICAM_ROOT");
+    ZebScopedEnv unsetCache("KRV_GENICAM_CACHE");
+    ZebScopedEnv unsetCl("KRV_GENICAM_CLPROTOCOL");
+    ZebScopedEnv set(variable.constData(), "/env/folder");
+    QVERIFY(zkInitSdk(ZebSdkLibrary::instance(), QStringLiteral("/p")));
+
+    const QStringList lines = zebReadLines(callLog).filter(QStringLiteral("ZKLibInit"));
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first(), "ZKLibInit path=/p root=" + root + " cache=" + cache + " clprotocol=" + clProtocol);
 }
 
 QString tst_ZebSdkBinding::sdkLogFile()

@@ -12,6 +12,102 @@
 
 using KeyValues = QMap<QString, QString>;
 
+namespace {
+
+// The default colour profiles: key, colour, weight in "Profile SRGB", weight
+// in "Profile SRGB Weighted".
+struct ColorPatch
+{
+    const char* key;
+    const char* colour;
+    const char* weight;
+    const char* weightedWeight;
+};
+
+const ColorPatch kColorPatches[] = {
+    {"00", "#745143", "1", "0.2176"},
+    {"01", "#c79381", "1", "0.6475"},
+    {"02", "#5b7a9c", "1", "0.3846"},
+    {"03", "#5a6c40", "1", "0.2937"},
+    {"04", "#8280b0", "1", "0.4757"},
+    {"05", "#5cbeac", "1", "0.7803"},
+    {"06", "#e07c2f", "1", "0.6027"},
+    {"07", "#445baa", "1", "0.2507"},
+    {"08", "#c65261", "1", "0.3915"},
+    {"09", "#5e3a6a", "1", "0.1426"},
+    {"10", "#9fbd3f", "1", "0.7993"},
+    {"11", "#e6a227", "1", "0.7869"},
+    {"12", "#233f93", "1", "0.1327"},
+    {"13", "#43954a", "1", "0.4616"},
+    {"14", "#b43139", "1", "0.2732"},
+    {"15", "#eec614", "1", "1.033"},
+    {"16", "#c15497", "1", "0.3969"},
+    {"17", "#0088aa", "1", "0.3921"},
+    {"18", "#f5f5f3", "1", "1.415"},
+    {"19", "#c8caca", "1", "1.032"},
+    {"20", "#a1a3a3", "1", "0.6992"},
+    {"21", "#79797a", "1", "0.4026"},
+    {"22", "#525456", "1", "0.1984"},
+    {"23", "#313133", "1", "0.06659"},
+};
+
+// The default defect-match templates: rows b, c, d (cells left to right)
+// and the code f; rows a and e are "-1" in every cell.
+struct DefectTemplate
+{
+    const char* group;
+    const char* b;
+    const char* c;
+    const char* d;
+    int f;
+};
+
+const DefectTemplate kDefectTemplates[] = {
+    {"DefMatch00", "-1 0 0 0 -1", "-1 0 1 0 -1", "-1 0 0 0 -1", 111},
+    {"DefMatch01", "-1 0 0 0 -1", "-1 0 1 0 -1", "-1 1 0 0 -1", 111},
+    {"DefMatch02", "-1 0 0 1 -1", "-1 0 1 0 -1", "-1 0 0 0 -1", 111},
+    {"DefMatch03", "-1 0 0 0 -1", "-1 0 1 0 -1", "-1 0 0 1 -1", 111},
+    {"DefMatch04", "-1 1 0 0 -1", "-1 0 1 0 -1", "-1 0 0 0 -1", 111},
+    {"DefMatch05", "-1 0 0 0 -1", "-1 0 1 1 -1", "-1 0 0 0 -1", 112},
+    {"DefMatch06", "-1 0 0 0 -1", "-1 1 1 0 -1", "-1 0 0 0 -1", 112},
+    {"DefMatch07", "-1 0 0 0 -1", "-1 1 1 1 -1", "-1 0 0 0 -1", 112},
+    {"DefMatch08", "-1 0 0 0 -1", "-1 0 1 0 -1", "-1 0 1 0 -1", 111},
+    {"DefMatch09", "-1 0 1 0 -1", "-1 0 1 0 -1", "-1 0 0 0 -1", 111},
+    {"DefMatch10", "-1 0 1 0 -1", "-1 0 1 0 -1", "-1 0 1 0 -1", 111},
+    {"DefMatch11", "-1 -1 -1 -1 -1", "-1 0 1 0 -1", "-1 -1 -1 -1 -1", 111},
+    {"DefMatch12", "-1 -1 0 -1 -1", "-1 -1 1 -1 -1", "-1 -1 0 -1 -1", 112},
+    {"DefMatch13", "-1 -1 1 0 -1", "-1 1 1 0 -1", "-1 0 0 0 -1", 106},
+    {"DefMatch14", "-1 0 1 -1 -1", "-1 0 1 1 -1", "-1 0 0 0 -1", 108},
+    {"DefMatch15", "-1 0 0 0 -1", "-1 0 1 1 -1", "-1 0 1 -1 -1", 102},
+    {"DefMatch16", "-1 0 0 0 -1", "-1 1 1 0 -1", "-1 -1 1 0 -1", 104},
+    {"DefMatch17", "-1 -1 -1 -1 -1", "0 0 1 1 -1", "-1 -1 -1 -1 -1", 101},
+    {"DefMatch18", "-1 -1 -1 -1 -1", "-1 1 1 0 0", "-1 -1 -1 -1 -1", 105},
+    {"DefMatch19", "-1 0 1 0 -1", "-1 1 1 1 -1", "-1 1 1 1 -1", 102},
+    {"DefMatch20", "-1 1 1 1 -1", "-1 1 1 1 -1", "-1 0 1 0 -1", 108},
+    {"DefMatch21", "-1 1 1 0 -1", "-1 1 1 1 -1", "-1 1 1 0 -1", 104},
+    {"DefMatch22", "-1 0 1 1 -1", "-1 1 1 1 -1", "-1 0 1 1 -1", 102},
+    {"DefMatch23", "-1 0 -1 -1 -1", "-1 -1 1 -1 -1", "-1 -1 -1 -1 -1", 102},
+    {"DefMatch24", "-1 -1 0 -1 -1", "-1 -1 1 -1 -1", "-1 -1 -1 -1 -1", 103},
+    {"DefMatch25", "-1 -1 -1 0 -1", "-1 -1 1 -1 -1", "-1 -1 -1 -1 -1", 104},
+    {"DefMatch26", "-1 -1 -1 -1 -1", "-1 -1 1 0 -1", "-1 -1 -1 -1 -1", 105},
+    {"DefMatch27", "-1 -1 -1 -1 -1", "-1 -1 1 -1 -1", "-1 -1 -1 0 -1", 106},
+    {"DefMatch28", "-1 -1 -1 -1 -1", "-1 -1 1 -1 -1", "-1 -1 0 -1 -1", 107},
+    {"DefMatch29", "-1 -1 -1 -1 -1", "-1 -1 1 -1 -1", "-1 0 -1 -1 -1", 108},
+    {"DefMatch30", "-1 -1 -1 -1 -1", "-1 0 1 -1 -1", "-1 -1 -1 -1 -1", 101},
+    {"DefMatch31", "-1 -1 -1 -1 -1", "0 1 1 1 1", "-1 -1 -1 -1 -1", 109},
+    {"DefMatch32", "-1 -1 -1 -1 -1", "1 1 1 1 0", "-1 -1 -1 -1 -1", 110},
+    {"DefMatch33", "-1 -1 -1 -1 -1", "0 1 1 1 0", "-1 -1 -1 -1 -1", 113},
+};
+
+const char* const kBorderRow = "-1 -1 -1 -1 -1";
+
+QStringList cells(const char* row)
+{
+    return QString::fromLatin1(row).split(QLatin1Char(' '));
+}
+
+} // namespace
+
 // Each test starts from an empty home folder of its own.
 class tst_ZebSettings : public QObject
 {
@@ -23,6 +119,11 @@ private slots:
     void firstStartCreatesFoldersAndDefaults();
     void firstStartWritesColorProfiles();
     void firstStartWritesDefectMatchTemplates();
+    void defaultColorProfileEntry_data();
+    void defaultColorProfileEntry();
+    void defaultDefectMatchTemplate_data();
+    void defaultDefectMatchTemplate();
+    void defaultSecondaryFilesHoldExactlyTheTables();
     void repairRules_data();
     void repairRules();
     void emptyMainIniGetsRepairValuesOnly();
@@ -37,6 +138,8 @@ private:
     QString dataFolder() const { return m_home->path() + "/Documents/Zebrant"; }
     QString mainIniPath() const { return configFolder() + "/zebrant.ini"; }
     static KeyValues readAll(const QString& path);
+    // Every key with its value; a list is joined with single blanks.
+    static KeyValues readLists(const QString& path);
     static KeyValues defaults(const QString& data);
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -56,6 +159,18 @@ KeyValues tst_ZebSettings::readAll(const QString& path)
     KeyValues result;
     for (const QString& key : ini.allKeys())
         result.insert(key, ini.value(key).toString());
+    return result;
+}
+
+KeyValues tst_ZebSettings::readLists(const QString& path)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    KeyValues result;
+    for (const QString& key : ini.allKeys()) {
+        const QVariant value = ini.value(key);
+        result.insert(key, value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(' '))
+                                                                : value.toString());
+    }
     return result;
 }
 
@@ -162,6 +277,86 @@ void tst_ZebSettings::firstStartWritesDefectMatchTemplates()
     QCOMPARE(ini.value("DefMatch23/b").toStringList(), QStringList({"-1", "0", "-1", "-1", "-1"}));
     QCOMPARE(ini.value("DefMatch33/c").toStringList(), QStringList({"0", "1", "1", "1", "0"}));
     QCOMPARE(ini.value("DefMatch33/f").toString(), QString("113"));
+}
+
+void tst_ZebSettings::defaultColorProfileEntry_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("weight");
+    QTest::addColumn<QString>("weightedWeight");
+    for (const ColorPatch& patch : kColorPatches)
+        QTest::newRow(patch.key) << patch.key << patch.colour << patch.weight << patch.weightedWeight;
+}
+
+void tst_ZebSettings::defaultColorProfileEntry()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, colour);
+    QFETCH(QString, weight);
+    QFETCH(QString, weightedWeight);
+    { ZebSettings store; }
+    QSettings ini(configFolder() + "/ccprofiles.ini", QSettings::IniFormat);
+    QCOMPARE(ini.value("Profile SRGB/" + key).toStringList(), QStringList({colour, weight}));
+    QCOMPARE(ini.value("Profile SRGB Weighted/" + key).toStringList(), QStringList({colour, weightedWeight}));
+}
+
+void tst_ZebSettings::defaultDefectMatchTemplate_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("b");
+    QTest::addColumn<QStringList>("c");
+    QTest::addColumn<QStringList>("d");
+    QTest::addColumn<int>("f");
+    for (const DefectTemplate& t : kDefectTemplates)
+        QTest::newRow(t.group) << t.group << cells(t.b) << cells(t.c) << cells(t.d) << t.f;
+}
+
+void tst_ZebSettings::defaultDefectMatchTemplate()
+{
+    QFETCH(QString, group);
+    QFETCH(QStringList, b);
+    QFETCH(QStringList, c);
+    QFETCH(QStringList, d);
+    QFETCH(int, f);
+    { ZebSettings store; }
+    QSettings ini(configFolder() + "/deffmatch.ini", QSettings::IniFormat);
+    ini.beginGroup(group);
+    QCOMPARE(ini.childKeys(), QStringList({"a", "b", "c", "d", "e", "f"}));
+    QCOMPARE(ini.value("a").toStringList(), cells(kBorderRow));
+    QCOMPARE(ini.value("b").toStringList(), b);
+    QCOMPARE(ini.value("c").toStringList(), c);
+    QCOMPARE(ini.value("d").toStringList(), d);
+    QCOMPARE(ini.value("e").toStringList(), cells(kBorderRow));
+    QCOMPARE(ini.value("f").toString(), QString::number(f));
+    ini.endGroup();
+}
+
+// Both files against the whole tables: no key missing, none added.
+void tst_ZebSettings::defaultSecondaryFilesHoldExactlyTheTables()
+{
+    { ZebSettings store; }
+    KeyValues profiles;
+    for (const ColorPatch& patch : kColorPatches) {
+        profiles.insert(QString("Profile SRGB/") + patch.key, QString(patch.colour) + ' ' + patch.weight);
+        profiles.insert(QString("Profile SRGB Weighted/") + patch.key,
+                        QString(patch.colour) + ' ' + patch.weightedWeight);
+    }
+    QCOMPARE(profiles.size(), 48);
+    QCOMPARE(readLists(configFolder() + "/ccprofiles.ini"), profiles);
+
+    KeyValues templates;
+    for (const DefectTemplate& t : kDefectTemplates) {
+        const QString group = QString(t.group) + '/';
+        templates.insert(group + "a", kBorderRow);
+        templates.insert(group + "b", t.b);
+        templates.insert(group + "c", t.c);
+        templates.insert(group + "d", t.d);
+        templates.insert(group + "e", kBorderRow);
+        templates.insert(group + "f", QString::number(t.f));
+    }
+    QCOMPARE(templates.size(), 34 * 6);
+    QCOMPARE(readLists(configFolder() + "/deffmatch.ini"), templates);
 }
 
 // Placeholders in the table: <absent> no key; <data>, <logs>, <defect>,

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -31,10 +32,20 @@ private slots:
     void gridAppearsFromItsZoomLevel_data();
     void gridAppearsFromItsZoomLevel();
     void formatChangeOfTheSameSize();
+    void samplingMatchesTheReference_data();
+    void samplingMatchesTheReference();
+    void windowMatchesTheGrab_data();
+    void windowMatchesTheGrab();
+    void recordShorterThanItsImagePaintsBlack_data();
+    void recordShorterThanItsImagePaintsBlack();
 
 private:
     static QScrollBar* scrollBar(ZebImageViewWidget& view, Qt::Orientation orientation);
     static void zoomTo(ZebImageViewWidget& view, double percent);
+    static QColor reference(const ZebTestImage& image, const QRect& source, const QSize& destination, int x,
+                            int y);
+    static QString compareWithReference(const QImage& shot, const QPoint& at, const QRegion& region,
+                                        const ZebTestImage& image, const QRect& source, const QSize& destination);
 };
 
 QScrollBar* tst_ZebImageViewRenderer::scrollBar(ZebImageViewWidget& view, Qt::Orientation orientation)
@@ -56,6 +67,46 @@ void tst_ZebImageViewRenderer::zoomTo(ZebImageViewWidget& view, double percent)
         QTest::keyClick(&view, Qt::Key_Plus, Qt::ControlModifier);
     for (int i = 0; i < 1000 && view.zoomPercentage() > percent; ++i)
         QTest::keyClick(&view, Qt::Key_Minus, Qt::ControlModifier);
+}
+
+// Nearest pixel: widget pixel (x, y) of the destination shows the image pixel
+// under its centre, black outside the image; beyond the destination, grey.
+QColor tst_ZebImageViewRenderer::reference(const ZebTestImage& image, const QRect& source, const QSize& destination,
+                                           int x, int y)
+{
+    if (x >= destination.width() || y >= destination.height())
+        return QColor(128, 128, 128);
+    const int ix = int(std::floor(source.x() + (x + 0.5) * source.width() / destination.width()));
+    const int iy = int(std::floor(source.y() + (y + 0.5) * source.height() / destination.height()));
+    if (ix < 0 || iy < 0 || ix >= image.width() || iy >= image.height())
+        return QColor(Qt::black);
+    return image.color(ix, iy);
+}
+
+// Compares the widget pixels of region, found at shot pixel at + (x, y), with
+// the reference; empty when all match.
+QString tst_ZebImageViewRenderer::compareWithReference(const QImage& shot, const QPoint& at, const QRegion& region,
+                                                       const ZebTestImage& image, const QRect& source,
+                                                       const QSize& destination)
+{
+    int mismatches = 0;
+    QString first;
+    for (const QRect& rect : region) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor seen = shot.pixelColor(at + QPoint(x, y));
+                const QColor wanted = reference(image, source, destination, x, y);
+                if (seen != wanted && mismatches++ == 0)
+                    first = QStringLiteral("(%1, %2) shows %3, wanted %4")
+                                .arg(x)
+                                .arg(y)
+                                .arg(seen.name(), wanted.name());
+            }
+        }
+    }
+    if (mismatches == 0)
+        return QString();
+    return QStringLiteral("%1 pixels wrong, first %2").arg(mismatches).arg(first);
 }
 
 void tst_ZebImageViewRenderer::wrapSharesTheDisplayMemory_data()
@@ -361,6 +412,172 @@ void tst_ZebImageViewRenderer::formatChangeOfTheSameSize()
     QCOMPARE(view.renderWidget()->grab().toImage().pixelColor(40, 30), colour.color(40, 30));
     view.setImage(mono.record());
     QCOMPARE(view.renderWidget()->grab().toImage().pixelColor(63, 47), mono.color(63, 47));
+}
+
+void tst_ZebImageViewRenderer::samplingMatchesTheReference_data()
+{
+    QTest::addColumn<quint64>("pixelType");
+    QTest::addColumn<QRect>("source");
+    QTest::addColumn<QSize>("destination");
+
+    // A 600 x 400 image in a 320 x 240 widget.
+    for (quint64 type : {kBayerRG8, kMono8}) {
+        const QByteArray name = type == kMono8 ? "mono " : "colour ";
+        QTest::newRow(name + "whole image at 48.75%") << type << QRect(0, 0, 600, 400) << QSize(293, 195);
+        QTest::newRow(name + "uneven reduction") << type << QRect(13, 7, 577, 391) << QSize(251, 170);
+        QTest::newRow(name + "reduction past the image") << type << QRect(400, 300, 300, 200) << QSize(150, 100);
+        QTest::newRow(name + "reduction left of the image") << type << QRect(-10, -5, 100, 80) << QSize(50, 40);
+        QTest::newRow(name + "enlarged 3.3 times") << type << QRect(5, 5, 40, 30) << QSize(132, 99);
+        QTest::newRow(name + "enlarged past the image") << type << QRect(580, 390, 40, 30) << QSize(160, 120);
+        QTest::newRow(name + "one to one") << type << QRect(20, 10, 200, 150) << QSize(200, 150);
+        QTest::newRow(name + "one to one past the image") << type << QRect(550, 350, 100, 80) << QSize(100, 80);
+        QTest::newRow(name + "destination beyond the widget") << type << QRect(0, 0, 600, 400) << QSize(400, 300);
+    }
+}
+
+// Every way the renderer may paint gives the reference's pixels: the widget's
+// grab, a rendering at an offset into a 32-bit image, one limited to a region
+// (nothing outside it changes), and one into a 24-bit image.
+void tst_ZebImageViewRenderer::samplingMatchesTheReference()
+{
+    QFETCH(quint64, pixelType);
+    QFETCH(QRect, source);
+    QFETCH(QSize, destination);
+
+    ZebTestImage image(600, 400, pixelType);
+    ZebImageViewRendererQt renderer;
+    renderer.resize(320, 240);
+    renderer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&renderer));
+    QCOMPARE(renderer.size(), QSize(320, 240));
+    renderer.setImage(image.record());
+    renderer.setViewRects(source, QRect(QPoint(0, 0), destination));
+    const QRegion all(renderer.rect());
+
+    const QImage grab = renderer.grab().toImage();
+    zebKeepGrab(grab, QStringLiteral("sampled ") + QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(grab.size(), renderer.size());
+    QString wrong = compareWithReference(grab, QPoint(0, 0), all, image, source, destination);
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("grab: ") + wrong));
+
+    const QColor marker(1, 2, 3);
+    const QPoint offset(10, 7);
+    QImage shifted(360, 260, QImage::Format_RGB32);
+    shifted.fill(marker);
+    renderer.render(&shifted, offset);
+    wrong = compareWithReference(shifted, offset, all, image, source, destination);
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("at an offset: ") + wrong));
+    QCOMPARE(shifted.pixelColor(offset - QPoint(1, 1)), marker);
+    QCOMPARE(shifted.pixelColor(offset + QPoint(320, 240)), marker);
+
+    const QRegion part = QRegion(5, 3, 150, 60) + QRegion(100, 150, 200, 80);
+    QImage limited(320, 240, QImage::Format_RGB32);
+    limited.fill(marker);
+    // The region's top-left corner goes to the offset given.
+    renderer.render(&limited, part.boundingRect().topLeft(), part);
+    wrong = compareWithReference(limited, QPoint(0, 0), part, image, source, destination);
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("in a region: ") + wrong));
+    int touched = 0;
+    for (const QRect& rect : all.subtracted(part)) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                touched += limited.pixelColor(x, y) != marker;
+    }
+    QCOMPARE(touched, 0);
+
+    QImage rgb24(320, 240, QImage::Format_RGB888);
+    rgb24.fill(marker);
+    renderer.render(&rgb24);
+    wrong = compareWithReference(rgb24, QPoint(0, 0), all, image, source, destination);
+    QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("24-bit: ") + wrong));
+}
+
+void tst_ZebImageViewRenderer::windowMatchesTheGrab_data()
+{
+    QTest::addColumn<quint64>("pixelType");
+    QTest::addColumn<double>("zoom"); // 0: fit to screen
+    QTest::addColumn<QPoint>("scroll");
+    for (quint64 type : {kBayerRG8, kMono8}) {
+        const QByteArray name = type == kMono8 ? "mono " : "colour ";
+        QTest::newRow(name + "fit") << type << 0.0 << QPoint(0, 0);
+        QTest::newRow(name + "100% scrolled") << type << 100.0 << QPoint(70, 40);
+        QTest::newRow(name + "200% scrolled") << type << 200.0 << QPoint(333, 111);
+    }
+}
+
+// The window's own pixels, painted on screen, are those of the render widget's grab.
+void tst_ZebImageViewRenderer::windowMatchesTheGrab()
+{
+    QFETCH(quint64, pixelType);
+    QFETCH(double, zoom);
+    QFETCH(QPoint, scroll);
+
+    ZebImageViewWidget view;
+    ZebTestImage image(600, 400, pixelType);
+    view.setImageSize(image.width(), image.height());
+    QVERIFY(zebShowWithRenderSize(view, QSize(256, 192)));
+    view.setImage(image.record());
+    if (zoom > 0) {
+        zoomTo(view, zoom);
+        QCOMPARE(view.zoomPercentage(), zoom);
+    } else {
+        for (QAction* action : view.contextMenu()->actions()) {
+            if (action->text() == QLatin1String("Fit To Screen"))
+                action->trigger();
+        }
+        QVERIFY(view.zoomPercentage() < 100.0);
+    }
+    scrollBar(view, Qt::Horizontal)->setValue(scroll.x());
+    scrollBar(view, Qt::Vertical)->setValue(scroll.y());
+
+    ZebImageViewRenderer* renderer = view.renderWidget();
+    renderer->repaint();
+    const QImage window = view.window()->screen()->grabWindow(view.window()->winId()).toImage();
+    const QImage grab = renderer->grab().toImage();
+    const QPoint at = renderer->mapTo(view.window(), QPoint(0, 0));
+    QVERIFY(!window.isNull());
+    QVERIFY(window.rect().contains(QRect(at, renderer->size())));
+    QCOMPARE(window.copy(QRect(at, renderer->size())).convertToFormat(QImage::Format_RGB32),
+             grab.convertToFormat(QImage::Format_RGB32));
+    const QString wrong = compareWithReference(window, at, QRegion(renderer->rect()), image,
+                                               renderer->sourceRect(), renderer->destinationRect().size());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+void tst_ZebImageViewRenderer::recordShorterThanItsImagePaintsBlack_data()
+{
+    QTest::addColumn<quint64>("pixelType");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("mono 100%") << kMono8 << 100.0;
+    QTest::newRow("colour 100%") << kBayerRG8 << 100.0;
+    QTest::newRow("mono 50%") << kMono8 << 50.0;
+    QTest::newRow("colour 50%") << kBayerRG8 << 50.0;
+}
+
+// A record whose memory is too small for its width and height is not read.
+void tst_ZebImageViewRenderer::recordShorterThanItsImagePaintsBlack()
+{
+    QFETCH(quint64, pixelType);
+    QFETCH(double, zoom);
+    ZebTestImage image(64, 48, pixelType);
+    ZK_BUFFER_INFO record = image.record();
+    record.size -= 1;
+    QVERIFY(ZebImageViewRendererQt::wrap(record).isNull());
+
+    ZebImageViewWidget view;
+    view.setImageSize(64, 48);
+    QVERIFY(zebShowWithRenderSize(view, QSize(128, 96)));
+    view.setImage(record);
+    zoomTo(view, zoom);
+    QCOMPARE(view.zoomPercentage(), zoom);
+    const QImage grab = view.renderWidget()->grab().toImage();
+    const QSize shown = view.renderWidget()->destinationRect().size();
+    for (int y = 0; y < grab.height(); ++y) {
+        for (int x = 0; x < grab.width(); ++x) {
+            const QColor wanted = x < shown.width() && y < shown.height() ? QColor(Qt::black) : QColor(128, 128, 128);
+            QCOMPARE(grab.pixelColor(x, y), wanted);
+        }
+    }
 }
 
 QTEST_MAIN(tst_ZebImageViewRenderer)
