@@ -2,6 +2,7 @@
 
 #include "ZebUtil.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
 
@@ -48,7 +49,7 @@ void ZebImageViewRendererQt::setImage(ZK_BUFFER_INFO image)
 QImage ZebImageViewRendererQt::wrap(const ZK_BUFFER_INFO& image)
 {
     if (!image.data || image.width == 0 || image.height == 0 || image.width > INT_MAX / 4
-        || image.height > INT_MAX)
+        || image.height > INT_MAX || image.size < ZebUtil::displaySize(image.width, image.height, image.pixelType))
         return QImage();
     const int width = static_cast<int>(image.width);
     const int height = static_cast<int>(image.height);
@@ -56,6 +57,42 @@ QImage ZebImageViewRendererQt::wrap(const ZK_BUFFER_INFO& image)
     if (ZebUtil::isColor(image.pixelType))
         return QImage(bits, width, height, width * 4, QImage::Format_RGB32);
     return QImage(bits, width, height, width, QImage::Format_Grayscale8);
+}
+
+// Samples straight into the image the painter paints on, when that is a
+// plain 32-bit image the widget maps onto one to one: the pixels the painter
+// may touch are written in bands over a few threads.
+bool ZebImageViewRendererQt::sampleIntoDevice(QPainter& painter, const QImage& frame, const QRect& source,
+                                              const QSize& size, const QRect& shown)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || painter.hasClipping() || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    const auto* target = static_cast<const QImage*>(device);
+    if ((target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
+        || target->devicePixelRatio() != 1.0)
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    const QPoint offset(qRound(transform.dx()), qRound(transform.dy()));
+    if (transform.type() > QTransform::TxTranslate || offset.x() != transform.dx() || offset.y() != transform.dy())
+        return false;
+
+    QRegion region = QRegion(shown.translated(offset)) & target->rect();
+    const QRegion clip = engine->systemClip();
+    if (!clip.isEmpty())
+        region &= clip;
+    // The buffer the paint engine writes to; bits() could detach a copy.
+    auto* bits = const_cast<uchar*>(target->constBits());
+    const qsizetype bytesPerLine = target->bytesPerLine();
+    for (const QRect& rect : region) {
+        uchar* out = bits + rect.y() * bytesPerLine + rect.x() * 4;
+        m_scaler.scale(frame, source, size, rect.translated(-offset), out, bytesPerLine);
+    }
+    return true;
 }
 
 void ZebImageViewRendererQt::drawImage(const QRect& source)
@@ -71,8 +108,18 @@ void ZebImageViewRendererQt::drawImage(const QRect& source)
     const QRect visible = source & frame.rect();
     if (!frame.isNull() && !destination.isEmpty() && source.width() > 0 && source.height() > 0
         && !visible.isEmpty()) {
-        if (visible == source && source.size() == destination.size()) {
+        if (shown.isEmpty() || sampleIntoDevice(painter, frame, source, destination.size(), shown)) {
+            // Drawn, or nothing of it on the widget.
+        } else if (frame.format() == QImage::Format_RGB32 && visible == source
+                   && source.size() == destination.size()) {
             painter.drawImage(QPoint(0, 0), frame, source);
+        } else if (devicePixelRatioF() == 1.0) {
+            // Sampled into an image kept across frames, then drawn unscaled.
+            if (m_scaled.size() != shown.size())
+                m_scaled = QImage(shown.size(), QImage::Format_RGB32);
+            m_scaler.scale(frame, source, destination.size(), m_scaled.rect(), m_scaled.bits(),
+                           m_scaled.bytesPerLine());
+            painter.drawImage(QPoint(0, 0), m_scaled);
         } else {
             // The part of the source inside the image keeps its share of the destination.
             const double sx = double(destination.width()) / source.width();
