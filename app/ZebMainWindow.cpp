@@ -12,7 +12,6 @@
 #include "ZebSdk.h"
 #include "ZebSdkLibrary.h"
 #include "ZebSettings.h"
-#include "ZebTLSettings.h"
 #include "ZebUtil.h"
 
 #include <QActionGroup>
@@ -246,11 +245,11 @@ bool ZebMainWindow::_initSDK()
 
 bool ZebMainWindow::_readTLSettings(QString& additionalSearchPath, QStringList& enabledPaths)
 {
-    QDomDocument& document = ZebTLSettings::tlSettingsDocument();
+    QDomDocument& document = ZebUtil::tlSettingsDocument();
     ZebTLSettingsEntryList entries;
-    if (!ZebTLSettings::updateTLSettings(document, additionalSearchPath, entries))
+    if (!ZebUtil::updateTLSettings(document, additionalSearchPath, entries))
         return false;
-    enabledPaths += ZebTLSettings::enabledPaths(entries);
+    enabledPaths += ZebUtil::enabledTLPaths(entries);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ZebLogTrace.h"
 #include "ZebSdk.h"
+#include "ZebSettings.h"
+#include "ZebTLPreferredList.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,7 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QTextStream>
 
 #include <qcustomplot.h>
 
@@ -479,4 +483,201 @@ QString ZebUtil::bufferStatusName(int signalType)
     case 7: return QStringLiteral("Frame Incomplete");
     default: return QStringLiteral("Unknown");
     }
+}
+
+// ---- Transport-layer settings ----------------------------------------------
+
+namespace {
+
+const QString kRoot = QStringLiteral("TLSetting");
+const QString kAdditionalSearchPath = QStringLiteral("AdditionalSearchPath");
+const QString kTransportLayerList = QStringLiteral("TransportLayerList");
+const QString kTransportLayer = QStringLiteral("TransportLayer");
+
+bool isOwnProducer(const QString& fileName)
+{
+    return fileName.contains(QLatin1String("zk_u3v_tl"))
+        || fileName.contains(QLatin1String("zk_cl_tl"))
+        || fileName.contains(QLatin1String("zk_gev_tl"));
+}
+
+} // namespace
+
+QDomDocument& ZebUtil::tlSettingsDocument()
+{
+    static QDomDocument document = [] {
+        QDomDocument built;
+        loadTLSettingsDocument(built);
+        return built;
+    }();
+    return document;
+}
+
+void ZebUtil::loadTLSettingsDocument(QDomDocument& document)
+{
+    document.appendChild(document.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    QFile file(tlSettingsFilePath());
+    if (!file.exists() || !checkTLSettingsFile(document, &file, true))
+        createDefaultTLSettings(document);
+}
+
+bool ZebUtil::updateTLSettings(QDomDocument& document, QString& additionalPath,
+                                     ZebTLSettingsEntryList& entries)
+{
+    QFile file(tlSettingsFilePath());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    if (!checkTLSettingsFile(document, &file, false)) {
+        file.close();
+        return false;
+    }
+    readTLSettings(document, additionalPath, entries);
+    file.close();
+    return true;
+}
+
+bool ZebUtil::saveTLSettings(QDomDocument& document, const QString& additionalPath,
+                                   const ZebTLSettingsEntryList& entries)
+{
+    return writeTLSettingsFile(document, tlSettingsFilePath(), additionalPath, entries);
+}
+
+bool ZebUtil::writeTLSettingsFile(QDomDocument& document, const QString& filePath,
+                                        const QString& additionalPath,
+                                        const ZebTLSettingsEntryList& entries)
+{
+    if (document.isNull())
+        return false;
+    document.clear();
+    QDomElement root = document.createElement(kRoot);
+    root.setAttribute(QStringLiteral("xmlns:xsd"), QStringLiteral("http://www.w3.org/2001/XMLSchema"));
+    root.setAttribute(QStringLiteral("xmlns:xsi"),
+                      QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+    document.appendChild(root);
+    fillTLSettingsDocument(document, additionalPath, entries);
+
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    file.resize(0);
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    document.save(stream, 4);
+    stream.flush();
+    file.close();
+    return true;
+}
+
+bool ZebUtil::checkTLSettingsFile(QDomDocument& document, QIODevice* device, bool checkOnly)
+{
+    QDomDocument parsed;
+    if (!parsed.setContent(device, false))
+        return false;
+    const QDomElement root = parsed.documentElement();
+    if (root.tagName() != kRoot)
+        return false;
+    if (root.elementsByTagName(kAdditionalSearchPath).count() != 1
+        || root.elementsByTagName(kTransportLayerList).count() != 1
+        || root.elementsByTagName(kTransportLayer).count() < 1)
+        return false;
+    if (!checkOnly)
+        document = parsed;
+    return true;
+}
+
+bool ZebUtil::readTLSettings(const QDomDocument& document, QString& additionalPath,
+                                   ZebTLSettingsEntryList& entries)
+{
+    const QDomElement root = document.firstChildElement(kRoot);
+    additionalPath = root.elementsByTagName(kAdditionalSearchPath).at(0).toElement().text();
+
+    const QDomElement list = root.elementsByTagName(kTransportLayerList).at(0).toElement();
+    const QDomNodeList layers = list.elementsByTagName(kTransportLayer);
+    for (int i = 0; i < layers.count(); ++i) {
+        const QDomElement layer = layers.at(i).toElement();
+        ZebTLSettingsEntry entry;
+        entry.name = layer.attribute(QStringLiteral("name"));
+        for (QDomElement child = layer.firstChildElement(); !child.isNull();
+             child = child.nextSiblingElement()) {
+            if (child.tagName().compare(QLatin1String("Path"), Qt::CaseInsensitive) == 0)
+                entry.path = child.text();
+            else if (child.tagName().compare(QLatin1String("Enabled"), Qt::CaseInsensitive) == 0)
+                entry.enabled = child.text() == QLatin1String("True");
+        }
+        entries.append(entry);
+    }
+    return true;
+}
+
+void ZebUtil::fillTLSettingsDocument(QDomDocument& document, const QString& additionalPath,
+                                           const ZebTLSettingsEntryList& entries)
+{
+    QDomElement root = document.firstChildElement(kRoot);
+    while (!root.firstChild().isNull())
+        root.removeChild(root.firstChild());
+
+    QDomElement additional = document.createElement(kAdditionalSearchPath);
+    additional.appendChild(document.createTextNode(additionalPath));
+    root.appendChild(additional);
+
+    QDomElement list = document.createElement(kTransportLayerList);
+    for (const ZebTLSettingsEntry& entry : entries) {
+        QDomElement layer = document.createElement(kTransportLayer);
+        layer.setAttribute(QStringLiteral("name"), entry.name);
+        QDomElement path = document.createElement(QStringLiteral("Path"));
+        path.appendChild(document.createTextNode(entry.path));
+        layer.appendChild(path);
+        QDomElement enabled = document.createElement(QStringLiteral("Enabled"));
+        enabled.appendChild(document.createTextNode(entry.enabled ? QStringLiteral("True")
+                                                                  : QStringLiteral("False")));
+        layer.appendChild(enabled);
+        list.appendChild(layer);
+    }
+    root.appendChild(list);
+}
+
+void ZebUtil::createDefaultTLSettings(QDomDocument& document)
+{
+    const ZebTLPreferredList& preferred = createDefaultTLPreferred();
+
+    ZebTLSettingsEntryList entries;
+    const QStringList folders = splitSearchPath(getGenTLSearchPath(QString()));
+    for (const QString& folder : folders) {
+        const QStringList names =
+            QDir(folder).entryList({QStringLiteral("*.cti")}, QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            ZebTLSettingsEntry entry;
+            entry.name = name;
+            entry.path = folder + QLatin1Char('/') + name;
+            entry.enabled = isOwnProducer(name) || preferred.containsTLName(name);
+            entries.append(entry);
+        }
+    }
+    writeTLSettingsFile(document, tlSettingsFilePath(), QString(), entries);
+}
+
+const ZebTLPreferredList& ZebUtil::createDefaultTLPreferred()
+{
+    return ZebTLPreferredList::instance();
+}
+
+QString ZebUtil::tlSettingsFilePath()
+{
+    return ZebSettings::instance().configFolder() + QStringLiteral("/tl_settings.xml");
+}
+
+QStringList ZebUtil::splitSearchPath(const QString& searchPath)
+{
+    return searchPath.split(QRegularExpression(QStringLiteral("[;:]")), Qt::SkipEmptyParts);
+}
+
+QStringList ZebUtil::enabledTLPaths(const ZebTLSettingsEntryList& entries)
+{
+    QStringList paths;
+    for (const ZebTLSettingsEntry& entry : entries) {
+        if (entry.enabled)
+            paths.append(entry.path);
+    }
+    return paths;
 }

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QDomDocument>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include "ZebTLSettingsEntry.h"
 #include "zkapi.h"
 
 class QCPAxis;
+class QIODevice;
 class QCPRange;
 class QSettings;
+class ZebTLPreferredList;
 
 // Stateless helpers: pixel formats (PFNC codes), image saving, the GenTL
-// search path, path and number helpers, log file names and display names.
+// search path and the transport-layer settings file, path and number
+// helpers, log file names and display names.
 class ZebUtil
 {
 public:
@@ -66,6 +72,42 @@ public:
     static bool isFolderWritable(const QString& folder);
     static QString makeLogFileName(const QString& module = QStringLiteral("Zebrant"));
     static void pruneLogFiles(const QString& folder, int keep);
+
+    // Transport-layer settings: tl_settings.xml in the settings store's
+    // configuration folder, the producers in use and the additional search
+    // path.
+
+    // The process-wide document; the first call makes sure a valid file
+    // exists (loadTLSettingsDocument).
+    static QDomDocument& tlSettingsDocument();
+    // Puts the declaration into the empty document and replaces a missing
+    // or invalid file by the default scan.
+    static void loadTLSettingsDocument(QDomDocument& document);
+    // Loads the file into the document and appends its entries; false (out
+    // parameters untouched) when it cannot be opened or fails the check.
+    static bool updateTLSettings(QDomDocument& document, QString& additionalPath,
+                                 ZebTLSettingsEntryList& entries);
+    static bool saveTLSettings(QDomDocument& document, const QString& additionalPath,
+                               const ZebTLSettingsEntryList& entries);
+    static bool writeTLSettingsFile(QDomDocument& document, const QString& filePath,
+                                    const QString& additionalPath,
+                                    const ZebTLSettingsEntryList& entries);
+    // True when the device holds a structurally valid file; unless
+    // checkOnly, the document is then replaced by the parsed one.
+    static bool checkTLSettingsFile(QDomDocument& document, QIODevice* device, bool checkOnly);
+    static bool readTLSettings(const QDomDocument& document, QString& additionalPath,
+                               ZebTLSettingsEntryList& entries);
+    static void fillTLSettingsDocument(QDomDocument& document, const QString& additionalPath,
+                                       const ZebTLSettingsEntryList& entries);
+    // Scans the GenTL search path for producers and writes the default file.
+    static void createDefaultTLSettings(QDomDocument& document);
+    static const ZebTLPreferredList& createDefaultTLPreferred();
+
+    // tl_settings.xml in the settings store's configuration folder.
+    static QString tlSettingsFilePath();
+    // The folders of a search path: split at ";" and ":", empty parts dropped.
+    static QStringList splitSearchPath(const QString& searchPath);
+    static QStringList enabledTLPaths(const ZebTLSettingsEntryList& entries);
 
     // Plots: moves the wanted range inside the bounds, keeping its width
     // when it fits; the axis emits no signal.

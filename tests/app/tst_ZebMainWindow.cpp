@@ -1,7 +1,7 @@
 #include "ZebApplicationSetup.h"
 #include "ZebCameraManager.h"
 #include "ZebMainWindow.h"
-#include "ZebTLSettings.h"
+#include "ZebUtil.h"
 #include "ZebSdkLibrary.h"
 #include "ZebTestSupport.h"
 
@@ -62,7 +62,7 @@ void tst_ZebMainWindow::init()
 void tst_ZebMainWindow::cleanup()
 {
     ++m_testsRun;
-    ZebTLSettings::createDefaultTLSettings(ZebTLSettings::tlSettingsDocument());
+    ZebUtil::createDefaultTLSettings(ZebUtil::tlSettingsDocument());
     zkCloseSdk(ZebSdkLibrary::instance());
     qunsetenv("ZKSIM_FAULTS");
     QApplication::setStyle(QStringLiteral("fusion"));
@@ -89,8 +89,8 @@ void tst_ZebMainWindow::defaultScanOfFourProducersWithoutSettingsFile()
     for (const auto& copy : copies)
         QVERIFY2(QFile::copy(shipped + "/" + copy.first, folder + "/" + copy.second), qPrintable(copy.second));
     ZebScopedEnv path("GENICAM_GENTL64_PATH", folder.toLocal8Bit());
-    QFile::remove(ZebTLSettings::filePath());
-    QVERIFY(!QFile::exists(ZebTLSettings::filePath()));
+    QFile::remove(ZebUtil::tlSettingsFilePath());
+    QVERIFY(!QFile::exists(ZebUtil::tlSettingsFilePath()));
 
     ZebMainWindow window;
     QVERIFY(window.init({QStringLiteral("Zebrant64")}));
@@ -99,7 +99,7 @@ void tst_ZebMainWindow::defaultScanOfFourProducersWithoutSettingsFile()
     QDomDocument document;
     QString additional = QStringLiteral("unchanged");
     ZebTLSettingsEntryList entries;
-    QVERIFY(ZebTLSettings::updateTLSettings(document, additional, entries));
+    QVERIFY(ZebUtil::updateTLSettings(document, additional, entries));
     QCOMPARE(additional, QString());
     QStringList written;
     for (const ZebTLSettingsEntry& entry : entries)
@@ -213,7 +213,7 @@ void tst_ZebMainWindow::searchPathHandedToSdk()
         ZebTLSettingsEntryList entries;
         for (const char* name : {"zk_cl_tl.cti", "zk_gev_tl.cti", "zk_u3v_tl.cti"})
             entries.append({QLatin1String(name), cti + "/" + name, true});
-        QVERIFY(ZebTLSettings::saveTLSettings(ZebTLSettings::tlSettingsDocument(), additional, entries));
+        QVERIFY(ZebUtil::saveTLSettings(ZebUtil::tlSettingsDocument(), additional, entries));
     }
     std::unique_ptr<ZebScopedEnv> unset;
     if (!set)
@@ -288,7 +288,7 @@ void tst_ZebMainWindow::producerEnabledTwiceGetsTwoManagers()
     entries.append({QStringLiteral("zk_u3v_tl.cti"), cti + "/zk_u3v_tl.cti", true});
     entries.append({QStringLiteral("zk_gev_tl.cti"), cti + "/zk_gev_tl.cti", false});
     entries.append({QStringLiteral("zk_u3v_tl.cti"), cti + "//zk_u3v_tl.cti", true});
-    QVERIFY(ZebTLSettings::saveTLSettings(ZebTLSettings::tlSettingsDocument(), QString(), entries));
+    QVERIFY(ZebUtil::saveTLSettings(ZebUtil::tlSettingsDocument(), QString(), entries));
 
     ZebMainWindow window;
     QVERIFY(window.init({QStringLiteral("Zebrant64")}));

@@ -4,9 +4,8 @@
 #include "ZebFeatureManager.h"
 #include "ZebSdk.h"
 #include "ZebSimSdk.h"
-#include "ZebTLSettings.h"
-#include "ZebTestCamera.h"
 #include "ZebUtil.h"
+#include "ZebTestCamera.h"
 #include "ZebUtilGenTL.h"
 
 #include <QDir>
@@ -551,13 +550,13 @@ void tst_ZebCameraManager::destroyingTheManagerClosesItsSystem()
 // for its systems, so that start-up finds a manager for each of them.
 void tst_ZebCameraManager::defaultScanEnablesEverySimulatedSystem()
 {
-    QFile::remove(ZebTLSettings::filePath());
+    QFile::remove(ZebUtil::tlSettingsFilePath());
     QDomDocument document;
-    ZebTLSettings::loadTLSettingsDocument(document);
+    ZebUtil::loadTLSettingsDocument(document);
     QString additional;
     ZebTLSettingsEntryList entries;
-    QVERIFY(ZebTLSettings::updateTLSettings(document, additional, entries));
-    const QStringList enabled = ZebTLSettings::enabledPaths(entries);
+    QVERIFY(ZebUtil::updateTLSettings(document, additional, entries));
+    const QStringList enabled = ZebUtil::enabledTLPaths(entries);
     QCOMPARE(enabled.count(), m_managers.count());
 
     for (ZebCameraManager* manager : qAsConst(m_managers)) {

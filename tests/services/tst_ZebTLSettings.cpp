@@ -1,6 +1,6 @@
 #include "ZebSettings.h"
 #include "ZebTLPreferredList.h"
-#include "ZebTLSettings.h"
+#include "ZebUtil.h"
 #include "ZebTestSupport.h"
 
 #include <QBuffer>
@@ -109,9 +109,9 @@ void tst_ZebTLSettings::scanFolder(const QStringList& files, ZebTLSettingsEntryL
     ZebScopedEnv env("GENICAM_GENTL64_PATH", QFile::encodeName(producers.path()));
 
     QDomDocument document;
-    ZebTLSettings::loadTLSettingsDocument(document);
+    ZebUtil::loadTLSettingsDocument(document);
     QString additional = "untouched";
-    QVERIFY(ZebTLSettings::updateTLSettings(document, additional, entries));
+    QVERIFY(ZebUtil::updateTLSettings(document, additional, entries));
     QCOMPARE(additional, QString());
     for (const ZebTLSettingsEntry& entry : entries)
         QCOMPARE(entry.path, producers.path() + '/' + entry.name);
@@ -167,16 +167,16 @@ void tst_ZebTLSettings::defaultScanVisitsEveryFolderOfTheSearchPath()
                      QFile::encodeName(first.path() + ";;" + second.path() + ":" + third.path() + ";"));
 
     QDomDocument document;
-    ZebTLSettings::loadTLSettingsDocument(document);
+    ZebUtil::loadTLSettingsDocument(document);
     QString additional;
     ZebTLSettingsEntryList entries;
-    QVERIFY(ZebTLSettings::updateTLSettings(document, additional, entries));
+    QVERIFY(ZebUtil::updateTLSettings(document, additional, entries));
 
     QCOMPARE(entries.count(), 3);
     QCOMPARE(entries.at(0).path, first.path() + "/zk_gev_tl.cti");
     QCOMPARE(entries.at(1).path, second.path() + "/zk_gev_tl.cti");
     QCOMPARE(entries.at(2).path, third.path() + "/other.cti");
-    QCOMPARE(ZebTLSettings::enabledPaths(entries),
+    QCOMPARE(ZebUtil::enabledTLPaths(entries),
              QStringList({entries.at(0).path, entries.at(1).path}));
 }
 
@@ -185,12 +185,12 @@ void tst_ZebTLSettings::writtenFileHasNoDeclarationAndIndentationFour()
     const ZebTLSettingsEntryList entries{{"zk_gev_tl.cti", "/p/zk_gev_tl.cti", true},
                                          {"other.cti", "/p/other.cti", false}};
     QDomDocument null;
-    QVERIFY(!ZebTLSettings::saveTLSettings(null, "/opt/a", entries));
+    QVERIFY(!ZebUtil::saveTLSettings(null, "/opt/a", entries));
     QVERIFY(!QFile::exists(configFile("tl_settings.xml")));
 
     QDomDocument document;
     QVERIFY(document.setContent(QStringLiteral("<?xml version=\"1.0\"?><Old/>")));
-    QVERIFY(ZebTLSettings::saveTLSettings(document, "/opt/a;/opt/b", entries));
+    QVERIFY(ZebUtil::saveTLSettings(document, "/opt/a;/opt/b", entries));
     QCOMPARE(document.documentElement().tagName(), QString("TLSetting"));
 
     const QStringList lines = zebReadLines(configFile("tl_settings.xml"));
@@ -255,7 +255,7 @@ void tst_ZebTLSettings::checkTLSettingsFile()
     QBuffer device(&content);
     QDomDocument document;
     document.setContent(QStringLiteral("<Before/>"));
-    QCOMPARE(ZebTLSettings::checkTLSettingsFile(document, &device, false), passes);
+    QCOMPARE(ZebUtil::checkTLSettingsFile(document, &device, false), passes);
     QCOMPARE(document.documentElement().tagName(), passes ? QString("TLSetting") : QString("Before"));
 }
 
@@ -265,7 +265,7 @@ void tst_ZebTLSettings::checkOnlyLeavesTheDocumentUntouched()
     QBuffer device(&content);
     QDomDocument document;
     document.setContent(QStringLiteral("<Before/>"));
-    QVERIFY(ZebTLSettings::checkTLSettingsFile(document, &device, true));
+    QVERIFY(ZebUtil::checkTLSettingsFile(document, &device, true));
     QCOMPARE(document.documentElement().tagName(), QString("Before"));
 }
 
@@ -304,7 +304,7 @@ void tst_ZebTLSettings::readTLSettings()
                                 "<TransportLayerList>" + layers + "</TransportLayerList></TLSetting>"));
     QString additional;
     ZebTLSettingsEntryList entries{{"kept.cti", "/kept", true}};
-    QVERIFY(ZebTLSettings::readTLSettings(document, additional, entries));
+    QVERIFY(ZebUtil::readTLSettings(document, additional, entries));
 
     QCOMPARE(additional, QString("/x;/y"));
     QCOMPARE(entries.count(), 2);
@@ -344,7 +344,7 @@ void tst_ZebTLSettings::validFileIsKept()
     ZebScopedEnv env("GENICAM_GENTL64_PATH", QFile::encodeName(producers.path()));
 
     QDomDocument document;
-    ZebTLSettings::loadTLSettingsDocument(document);
+    ZebUtil::loadTLSettingsDocument(document);
     QCOMPARE(readFile(configFile("tl_settings.xml")), QByteArray(kValidFile));
     // Only the declaration until the file is loaded.
     QVERIFY(document.documentElement().isNull());
@@ -352,7 +352,7 @@ void tst_ZebTLSettings::validFileIsKept()
 
     QString additional;
     ZebTLSettingsEntryList entries;
-    QVERIFY(ZebTLSettings::updateTLSettings(document, additional, entries));
+    QVERIFY(ZebUtil::updateTLSettings(document, additional, entries));
     QCOMPARE(additional, QString("/opt/extra"));
     QCOMPARE(entries.count(), 1);
     QCOMPARE(entries.at(0).path, QString("/p/a.cti"));
@@ -365,9 +365,9 @@ void tst_ZebTLSettings::updateFailureLeavesOutputsUntouched()
     QString additional = "before";
     ZebTLSettingsEntryList entries{{"kept.cti", "/kept", true}};
 
-    QVERIFY(!ZebTLSettings::updateTLSettings(document, additional, entries));
+    QVERIFY(!ZebUtil::updateTLSettings(document, additional, entries));
     writeFile(configFile("tl_settings.xml"), "<TLSetting><AdditionalSearchPath/></TLSetting>");
-    QVERIFY(!ZebTLSettings::updateTLSettings(document, additional, entries));
+    QVERIFY(!ZebUtil::updateTLSettings(document, additional, entries));
 
     QCOMPARE(additional, QString("before"));
     QCOMPARE(entries.count(), 1);
@@ -379,13 +379,13 @@ void tst_ZebTLSettings::saveRoundTrip()
                                        {"other.cti", "/p/other.cti", false}};
     for (const QString& additional : {QString(), QString::fromUtf8("/opt/Kameras;/ÿ/ţ")}) {
         QDomDocument document;
-        ZebTLSettings::loadTLSettingsDocument(document);
-        QVERIFY(ZebTLSettings::saveTLSettings(document, additional, saved));
+        ZebUtil::loadTLSettingsDocument(document);
+        QVERIFY(ZebUtil::saveTLSettings(document, additional, saved));
 
         QDomDocument reread;
         QString readAdditional = "not read";
         ZebTLSettingsEntryList read;
-        QVERIFY(ZebTLSettings::updateTLSettings(reread, readAdditional, read));
+        QVERIFY(ZebUtil::updateTLSettings(reread, readAdditional, read));
         QCOMPARE(readAdditional, additional);
         QCOMPARE(read.count(), 2);
         for (int i = 0; i < 2; ++i) {
