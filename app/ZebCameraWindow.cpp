@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -221,7 +222,10 @@ void ZebCameraWindow::_buildStatusBar()
     _addLabel(m_timestampLabel, QStringLiteral("timestampLabel"), QStringLiteral("Timestamp: "), 230);
     _addLabel(m_xLabel, QStringLiteral("xLabel"), QStringLiteral("X"), 60);
     _addLabel(m_yLabel, QStringLiteral("yLabel"), QStringLiteral("Y"), 60);
-    _addLabel(m_pixelValueLabel, QStringLiteral("pixelValueLabel"), QString(), 140);
+    // At least the designed width, and room for the widest colour value in this font.
+    const int pixelWidth =
+        std::max(140, m_pixelValueLabel.fontMetrics().horizontalAdvance(QStringLiteral("RGB: R=255 G=255 B=255")) + 8);
+    _addLabel(m_pixelValueLabel, QStringLiteral("pixelValueLabel"), QString(), pixelWidth);
     _addLabel(m_cameraFpsLabel, QStringLiteral("cameraFpsLabel"), QStringLiteral("Camera FPS: "), 120);
     _addLabel(m_dataRateLabel, QStringLiteral("dataRateLabel"), QStringLiteral("Data Rate(MB/s)"), 200);
     _addLabel(m_zoomLabel, QStringLiteral("zoomLabel"), QStringLiteral("Zoom: 100%"), 120);
