@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #ifdef ZKB_HAVE_OPENCV
@@ -76,8 +77,12 @@ int main()
         {"BayerRG12 -> RGB32", 0x01100011, n * 2, n * 4, ZKUtilBufferBayerToRGB32, 0x0FFF},
         {"BayerRG12Packed -> RGB32", 0x010C002B, n * 3 / 2, n * 4, ZKUtilBufferBayerToRGB32, 0xFFFF},
     };
-    std::printf("Frame %llu x %llu, best of %d runs\n\n", static_cast<unsigned long long>(kWidth),
-                static_cast<unsigned long long>(kHeight), kRuns);
+    std::printf("Frame %llu x %llu, best of %d runs, %u cores\n", static_cast<unsigned long long>(kWidth),
+                static_cast<unsigned long long>(kHeight), kRuns, std::thread::hardware_concurrency());
+#ifdef ZKB_HAVE_OPENCV
+    std::printf("OpenCV %s, %d threads\n", CV_VERSION, cv::getNumThreads());
+#endif
+    std::printf("\n");
     std::printf("%-26s %10s %10s %10s %12s\n", "conversion", "ms", "MB/s out", "memcpy ms", "x memcpy");
     for (const Case& c : cases) {
         std::vector<uint8_t> input = noise(static_cast<size_t>(c.inputBytes), c.mask16);

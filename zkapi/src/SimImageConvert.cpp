@@ -7,6 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZK_X86_SIMD 1
+#endif
+
 // Hot loops get an AVX2 clone, chosen at load time on CPUs that have it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define ZK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
@@ -17,9 +22,8 @@
 namespace {
 
 using Storage = SimPixelFormat::Storage;
-// Unaligned, aliasing-safe access to 16-bit samples and 32-bit pixels.
+// Unaligned, aliasing-safe access to 16-bit samples.
 typedef uint16_t __attribute__((may_alias, aligned(1))) Word;
-typedef uint32_t __attribute__((may_alias, aligned(1))) Pixel32;
 
 uint64_t pixelCount(const ZK_BUFFER_INFO& image)
 {
@@ -153,56 +157,212 @@ ZK_VECTOR_CLONES void demosaicRow(const T* a, const T* c, const T* b, int64_t wi
         demosaicPixel<T, N, GreenEven, CIdx>(a, c, b, width - 1, out + N * (width - 1));
 }
 
-// Even and odd samples of a row: e[i] = row[2i] for i from 0 to pairs,
-// o[i] = row[2i + 1] for i from -1 to pairs (the row's padding included).
-struct Planes {
-    const uint8_t* e;
-    const uint8_t* o;
-};
-
-ZK_VECTOR_CLONES void split(const uint8_t* row, int64_t pairs, uint8_t* e, uint8_t* o)
+// Rounded means of 8-bit samples, kept in 8 bits. The mean of four is the
+// mean of the two pair means, less the 1 that rounding twice adds when the
+// outer mean and an inner one both round up; it equals (p + q + r + s + 2) >> 2.
+inline uint8_t mean2(unsigned p, unsigned q)
 {
-    o[-1] = row[-1];
-    for (int64_t i = 0; i <= pairs; ++i) {
-        e[i] = row[2 * i];
-        o[i] = row[2 * i + 1];
-    }
+    return static_cast<uint8_t>((p + q + 1) >> 1);
 }
 
-// 32-bit B, G, R, 255 pixels of one row, two pixels per step on the planes
-// of the rows above (a), at (c) and below (b); see demosaicPixel.
+inline uint8_t mean4(uint8_t p, uint8_t q, uint8_t r, uint8_t s)
+{
+    const uint8_t x = mean2(p, q);
+    const uint8_t y = mean2(r, s);
+    return static_cast<uint8_t>(mean2(x, y) - ((x ^ y) & ((p ^ q) | (r ^ s)) & 1));
+}
+
+// Pixels 2i and 2i + 1, i in [i0, i1), of one row as B, G, R, 255 from the
+// 8-bit rows above (a), at (c) and below (b); columns 2 * i0 - 1 to 2 * i1
+// must be inside the rows. See demosaicPixel.
 template <bool GreenEven, int CIdx>
-ZK_VECTOR_CLONES void demosaicPairs(Planes a, Planes c, Planes b, int64_t pairs, uint8_t* out)
+void demosaicPairs(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t i0, int64_t i1, uint8_t* out)
 {
-    constexpr unsigned cShift = CIdx * 8;
-    constexpr unsigned dShift = (2 - CIdx) * 8;
-    Pixel32* o = reinterpret_cast<Pixel32*>(out);
-    for (int64_t i = 0; i < pairs; ++i) {
-        unsigned g0, c0, d0, g1, c1, d1;
+    constexpr int DIdx = 2 - CIdx;
+    for (int64_t i = i0; i < i1; ++i) {
+        const int64_t x = 2 * i;
+        uint8_t* o = out + 4 * x;
         if (GreenEven) {
-            g0 = c.e[i];
-            c0 = (unsigned(c.o[i - 1]) + c.o[i] + 1) >> 1;
-            d0 = (unsigned(a.e[i]) + b.e[i] + 1) >> 1;
-            c1 = c.o[i];
-            g1 = (unsigned(c.e[i]) + c.e[i + 1] + a.o[i] + b.o[i] + 2) >> 2;
-            d1 = (unsigned(a.e[i]) + a.e[i + 1] + b.e[i] + b.e[i + 1] + 2) >> 2;
+            o[1] = c[x];
+            o[CIdx] = mean2(c[x - 1], c[x + 1]);
+            o[DIdx] = mean2(a[x], b[x]);
+            o[4 + CIdx] = c[x + 1];
+            o[5] = mean4(c[x], c[x + 2], a[x + 1], b[x + 1]);
+            o[4 + DIdx] = mean4(a[x], a[x + 2], b[x], b[x + 2]);
         } else {
-            c0 = c.e[i];
-            g0 = (unsigned(c.o[i - 1]) + c.o[i] + a.e[i] + b.e[i] + 2) >> 2;
-            d0 = (unsigned(a.o[i - 1]) + a.o[i] + b.o[i - 1] + b.o[i] + 2) >> 2;
-            g1 = c.o[i];
-            c1 = (unsigned(c.e[i]) + c.e[i + 1] + 1) >> 1;
-            d1 = (unsigned(a.o[i]) + b.o[i] + 1) >> 1;
+            o[CIdx] = c[x];
+            o[1] = mean4(c[x - 1], c[x + 1], a[x], b[x]);
+            o[DIdx] = mean4(a[x - 1], a[x + 1], b[x - 1], b[x + 1]);
+            o[5] = c[x + 1];
+            o[4 + CIdx] = mean2(c[x], c[x + 2]);
+            o[4 + DIdx] = mean2(a[x + 1], b[x + 1]);
         }
-        o[2 * i] = 0xFF000000u | (g0 << 8) | (c0 << cShift) | (d0 << dShift);
-        o[2 * i + 1] = 0xFF000000u | (g1 << 8) | (c1 << cShift) | (d1 << dShift);
+        o[3] = 255;
+        o[7] = 255;
     }
 }
 
-using PairFn = void (*)(Planes, Planes, Planes, int64_t, uint8_t*);
+#ifdef ZK_X86_SIMD
+// demosaicPairs 16 (SSE2) or 32 (AVX2) pixels at a time: both formulas for
+// every column, then the green columns take one and the others the other.
+// They do columns [x, end) from an even x in whole steps, give the first
+// column not done and read columns x - 1 to end.
+
+// mean4 from the pair means m, n and the xor of each pair's samples.
+inline __m128i mean4(__m128i m, __m128i n, __m128i odd)
+{
+    const __m128i up = _mm_and_si128(_mm_and_si128(_mm_xor_si128(m, n), odd), _mm_set1_epi8(1));
+    return _mm_sub_epi8(_mm_avg_epu8(m, n), up);
+}
+
+inline __m128i load16(const uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+template <bool GreenEven, int CIdx>
+int64_t demosaicSse2(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t x, int64_t end, uint8_t* out)
+{
+    const __m128i green = _mm_set1_epi16(GreenEven ? 0x00FF : -256); // 0xFF at green columns
+    const __m128i alpha = _mm_set1_epi8(-1);
+    for (; x + 16 <= end; x += 16) {
+        const __m128i cl = load16(c + x - 1), cx = load16(c + x), cr = load16(c + x + 1);
+        const __m128i al = load16(a + x - 1), ax = load16(a + x), ar = load16(a + x + 1);
+        const __m128i bl = load16(b + x - 1), bx = load16(b + x), br = load16(b + x + 1);
+        const __m128i h = _mm_avg_epu8(cl, cr);
+        const __m128i v = _mm_avg_epu8(ax, bx);
+        const __m128i g4 = mean4(h, v, _mm_or_si128(_mm_xor_si128(cl, cr), _mm_xor_si128(ax, bx)));
+        const __m128i d4 = mean4(_mm_avg_epu8(al, bl), _mm_avg_epu8(ar, br),
+                                 _mm_or_si128(_mm_xor_si128(al, bl), _mm_xor_si128(ar, br)));
+        const __m128i g = _mm_or_si128(_mm_and_si128(green, cx), _mm_andnot_si128(green, g4));
+        const __m128i cc = _mm_or_si128(_mm_and_si128(green, h), _mm_andnot_si128(green, cx));
+        const __m128i dd = _mm_or_si128(_mm_and_si128(green, v), _mm_andnot_si128(green, d4));
+        const __m128i blue = CIdx == 0 ? cc : dd;
+        const __m128i red = CIdx == 0 ? dd : cc;
+        const __m128i bgLo = _mm_unpacklo_epi8(blue, g), bgHi = _mm_unpackhi_epi8(blue, g);
+        const __m128i raLo = _mm_unpacklo_epi8(red, alpha), raHi = _mm_unpackhi_epi8(red, alpha);
+        __m128i* o = reinterpret_cast<__m128i*>(out + 4 * x);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(bgLo, raLo));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLo, raLo));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHi, raHi));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHi, raHi));
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) inline __m256i mean4(__m256i m, __m256i n, __m256i odd)
+{
+    const __m256i up = _mm256_and_si256(_mm256_and_si256(_mm256_xor_si256(m, n), odd), _mm256_set1_epi8(1));
+    return _mm256_sub_epi8(_mm256_avg_epu8(m, n), up);
+}
+
+__attribute__((target("avx2"))) inline __m256i load32(const uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+template <bool GreenEven, int CIdx>
+__attribute__((target("avx2"))) int64_t demosaicAvx2(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t x,
+                                                     int64_t end, uint8_t* out)
+{
+    const __m256i green = _mm256_set1_epi16(GreenEven ? 0x00FF : -256);
+    const __m256i alpha = _mm256_set1_epi8(-1);
+    for (; x + 32 <= end; x += 32) {
+        const __m256i cl = load32(c + x - 1), cx = load32(c + x), cr = load32(c + x + 1);
+        const __m256i al = load32(a + x - 1), ax = load32(a + x), ar = load32(a + x + 1);
+        const __m256i bl = load32(b + x - 1), bx = load32(b + x), br = load32(b + x + 1);
+        const __m256i h = _mm256_avg_epu8(cl, cr);
+        const __m256i v = _mm256_avg_epu8(ax, bx);
+        const __m256i g4 = mean4(h, v, _mm256_or_si256(_mm256_xor_si256(cl, cr), _mm256_xor_si256(ax, bx)));
+        const __m256i d4 = mean4(_mm256_avg_epu8(al, bl), _mm256_avg_epu8(ar, br),
+                                 _mm256_or_si256(_mm256_xor_si256(al, bl), _mm256_xor_si256(ar, br)));
+        const __m256i g = _mm256_blendv_epi8(g4, cx, green);
+        const __m256i cc = _mm256_blendv_epi8(cx, h, green);
+        const __m256i dd = _mm256_blendv_epi8(d4, v, green);
+        const __m256i blue = CIdx == 0 ? cc : dd;
+        const __m256i red = CIdx == 0 ? dd : cc;
+        // Unpacking stays within 128-bit lanes: q0 holds pixels 0-3 and
+        // 16-19, q1 4-7 and 20-23, q2 8-11 and 24-27, q3 12-15 and 28-31.
+        const __m256i bgLo = _mm256_unpacklo_epi8(blue, g), bgHi = _mm256_unpackhi_epi8(blue, g);
+        const __m256i raLo = _mm256_unpacklo_epi8(red, alpha), raHi = _mm256_unpackhi_epi8(red, alpha);
+        const __m256i q0 = _mm256_unpacklo_epi16(bgLo, raLo), q1 = _mm256_unpackhi_epi16(bgLo, raLo);
+        const __m256i q2 = _mm256_unpacklo_epi16(bgHi, raHi), q3 = _mm256_unpackhi_epi16(bgHi, raHi);
+        __m256i* o = reinterpret_cast<__m256i*>(out + 4 * x);
+        _mm256_storeu_si256(o, _mm256_permute2x128_si256(q0, q1, 0x20));
+        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
+        _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
+        _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
+    }
+    return x;
+}
+
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+#endif
+
+// One pixel at any column, the columns outside mirrored as in demosaicRows.
+template <bool GreenEven, int CIdx>
+void demosaicEdge(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t w, int64_t x, uint8_t* o)
+{
+    constexpr int DIdx = 2 - CIdx;
+    const int64_t l = x > 0 ? x - 1 : (w > 1 ? 1 : 0);
+    const int64_t r = x + 1 < w ? x + 1 : (w > 1 ? w - 2 : 0);
+    if (((x & 1) == 0) == GreenEven) {
+        o[1] = c[x];
+        o[CIdx] = mean2(c[l], c[r]);
+        o[DIdx] = mean2(a[x], b[x]);
+    } else {
+        o[CIdx] = c[x];
+        o[1] = static_cast<uint8_t>((unsigned(c[l]) + c[r] + a[x] + b[x] + 2) >> 2);
+        o[DIdx] = static_cast<uint8_t>((unsigned(a[l]) + a[r] + b[l] + b[r] + 2) >> 2);
+    }
+    o[3] = 255;
+}
+
+// One row of w pixels: the two first and the last one or two on their
+// own, the rest in pairs.
+template <bool GreenEven, int CIdx>
+void demosaicRow32(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t w, uint8_t* out)
+{
+    const int64_t inner = w >= 3 ? (w - 1) / 2 : 1; // pairs [1, inner) have both neighbours
+    int64_t x = 2;
+#ifdef ZK_X86_SIMD
+    x = (kHaveAvx2 ? demosaicAvx2<GreenEven, CIdx> : demosaicSse2<GreenEven, CIdx>)(a, c, b, x, 2 * inner, out);
+#endif
+    demosaicPairs<GreenEven, CIdx>(a, c, b, x / 2, inner, out);
+    for (x = 0; x < std::min<int64_t>(2, w); ++x)
+        demosaicEdge<GreenEven, CIdx>(a, c, b, w, x, out + 4 * x);
+    for (x = std::max<int64_t>(2, 2 * inner); x < w; ++x)
+        demosaicEdge<GreenEven, CIdx>(a, c, b, w, x, out + 4 * x);
+}
+
+using Row32Fn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int64_t, uint8_t*);
 
 template <class T, int N>
 using RowFn = void (*)(const T*, const T*, const T*, int64_t, T*);
+
+// Row kinds of the even and odd rows: green at the even columns, and
+// whether the other colour is red.
+struct RowKinds {
+    bool evenGreen;
+    bool evenRed;
+};
+
+bool rowKinds(uint64_t code, RowKinds* k)
+{
+    switch (SimPixelFormat::bayer(code)) {
+    case SimPixelFormat::Bayer::RG: *k = {false, true}; return true;
+    case SimPixelFormat::Bayer::GR: *k = {true, true}; return true;
+    case SimPixelFormat::Bayer::GB: *k = {true, false}; return true;
+    case SimPixelFormat::Bayer::BG: *k = {false, false}; return true;
+    default: return false;
+    }
+}
+
+// Rows outside the image mirror rows 1 and h - 2.
+int64_t mirrorRow(int64_t y, int64_t h)
+{
+    return y < 0 ? (h > 1 ? 1 : 0) : (y >= h ? (h > 1 ? h - 2 : 0) : y);
+}
 
 // Rows per chunk of work spread over threads: about 256 K pixels.
 int64_t chunkRows(uint64_t width)
@@ -210,19 +370,7 @@ int64_t chunkRows(uint64_t width)
     return std::max<int64_t>(16, static_cast<int64_t>(262144 / std::max<uint64_t>(1, width)));
 }
 
-template <class T, int N>
-int demosaicRows(const ZK_BUFFER_INFO& image, T* dst, int64_t y0, int64_t y1);
-
-template <class T, int N>
-int demosaic(const ZK_BUFFER_INFO& image, T* dst)
-{
-    if (SimPixelFormat::bayer(image.pixelType) == SimPixelFormat::Bayer::None)
-        return ZK_ERR_INVALID_PARAMETER;
-    SimParallel::run(static_cast<int64_t>(image.height), chunkRows(image.width),
-                     [&](int64_t y0, int64_t y1) { demosaicRows<T, N>(image, dst, y0, y1); });
-    return ZK_SUCCESS;
-}
-
+// Any depth to T samples, N channels: padded rows unpacked in turn.
 template <class T, int N>
 int demosaicRows(const ZK_BUFFER_INFO& image, T* dst, int64_t y0, int64_t y1)
 {
@@ -232,84 +380,101 @@ int demosaicRows(const ZK_BUFFER_INFO& image, T* dst, int64_t y0, int64_t y1)
     const int64_t w = static_cast<int64_t>(image.width);
     const int64_t h = static_cast<int64_t>(image.height);
     const uint8_t* img = static_cast<const uint8_t*>(image.data);
-
-    // Row kinds of the even and odd rows: (green at even columns, colour channel).
-    bool evenGreen = false;
-    bool evenRed = true;
-    switch (SimPixelFormat::bayer(code)) {
-    case SimPixelFormat::Bayer::RG: evenGreen = false; evenRed = true; break;
-    case SimPixelFormat::Bayer::GR: evenGreen = true; evenRed = true; break;
-    case SimPixelFormat::Bayer::GB: evenGreen = true; evenRed = false; break;
-    case SimPixelFormat::Bayer::BG: evenGreen = false; evenRed = false; break;
-    default: return ZK_ERR_INVALID_PARAMETER;
-    }
+    RowKinds kinds;
+    if (!rowKinds(code, &kinds))
+        return ZK_ERR_INVALID_PARAMETER;
     auto pick = [](bool green, bool red) -> RowFn<T, N> {
         if (green)
             return red ? demosaicRow<T, N, true, 2> : demosaicRow<T, N, true, 0>;
         return red ? demosaicRow<T, N, false, 2> : demosaicRow<T, N, false, 0>;
     };
-    const RowFn<T, N> evenRow = pick(evenGreen, evenRed);
-    const RowFn<T, N> oddRow = pick(!evenGreen, !evenRed);
-    auto pickPairs = [](bool green, bool red) -> PairFn {
-        if (green)
-            return red ? demosaicPairs<true, 2> : demosaicPairs<true, 0>;
-        return red ? demosaicPairs<false, 2> : demosaicPairs<false, 0>;
-    };
-    const PairFn evenPairs = pickPairs(evenGreen, evenRed);
-    const PairFn oddPairs = pickPairs(!evenGreen, !evenRed);
-    constexpr bool fast = sizeof(T) == 1 && N == 4;
-    const int64_t pairs = w / 2;
+    const RowFn<T, N> evenRow = pick(kinds.evenGreen, kinds.evenRed);
+    const RowFn<T, N> oddRow = pick(!kinds.evenGreen, !kinds.evenRed);
 
     // Three padded rows in turn: [-1] and [w] mirror columns 1 and w - 2.
-    // Rows in turn: a padded row (T) and, on the fast path, its planes.
     const int64_t stride = w + 4;
-    const int64_t planeStride = pairs + 4;
     std::vector<T> rows(static_cast<size_t>(stride * 3));
-    std::vector<uint8_t> planes(fast ? static_cast<size_t>(planeStride * 6) : 0);
-    struct Row {
-        T* p;
-        Planes planes;
-    };
-    Row ring[3];
-    for (int k = 0; k < 3; ++k) {
-        ring[k].p = rows.data() + k * stride + 1;
-        if (fast)
-            ring[k].planes = Planes {planes.data() + (2 * k) * planeStride + 1,
-                                     planes.data() + (2 * k + 1) * planeStride + 1};
-    }
-    auto load = [&](int64_t y, Row& row) {
-        T* p = row.p;
+    T* ring[3];
+    for (int k = 0; k < 3; ++k)
+        ring[k] = rows.data() + k * stride + 1;
+    auto load = [&](int64_t y, T* p) {
         unpack(img, st, bits, static_cast<uint64_t>(y * w), static_cast<uint64_t>(w), p);
         p[-1] = w > 1 ? p[1] : p[0];
         p[w] = w > 1 ? p[w - 2] : p[0];
         p[w + 1] = p[w];
-        if constexpr (fast)
-            split(reinterpret_cast<const uint8_t*>(p), pairs, const_cast<uint8_t*>(row.planes.e),
-                  const_cast<uint8_t*>(row.planes.o));
     };
-    auto mirror = [h](int64_t y) { return y < 0 ? (h > 1 ? 1 : 0) : (y >= h ? (h > 1 ? h - 2 : 0) : y); };
-    Row* prev = &ring[0];
-    Row* cur = &ring[1];
-    Row* next = &ring[2];
-    load(mirror(y0 - 1), *prev);
-    load(y0, *cur);
+    T* prev = ring[0];
+    T* cur = ring[1];
+    T* next = ring[2];
+    load(mirrorRow(y0 - 1, h), prev);
+    load(y0, cur);
     for (int64_t y = y0; y < y1; ++y) {
-        load(mirror(y + 1), *next);
-        T* out = dst + N * w * y;
-        if constexpr (fast) {
-            (y & 1 ? oddPairs : evenPairs)(prev->planes, cur->planes, next->planes, pairs,
-                                          reinterpret_cast<uint8_t*>(out));
-            if (w & 1) // the last pixel
-                (y & 1 ? oddRow : evenRow)(prev->p + (w - 1), cur->p + (w - 1), next->p + (w - 1), 1,
-                                           out + N * (w - 1));
-        } else {
-            (y & 1 ? oddRow : evenRow)(prev->p, cur->p, next->p, w, out);
-        }
-        Row* t = prev;
+        load(mirrorRow(y + 1, h), next);
+        (y & 1 ? oddRow : evenRow)(prev, cur, next, w, dst + N * w * y);
+        T* t = prev;
         prev = cur;
         cur = next;
         next = t;
     }
+    return ZK_SUCCESS;
+}
+
+// Any depth to 8-bit B, G, R, 255. 8-bit rows are read in place, deeper
+// ones unpacked once each: row y into buffer y % 3, so that the rows above,
+// at and below never share one.
+int demosaicRows32(const ZK_BUFFER_INFO& image, uint8_t* dst, int64_t y0, int64_t y1)
+{
+    const uint64_t code = image.pixelType;
+    const Storage st = SimPixelFormat::storage(code);
+    const unsigned bits = SimPixelFormat::significantBits(code);
+    const int64_t w = static_cast<int64_t>(image.width);
+    const int64_t h = static_cast<int64_t>(image.height);
+    const uint8_t* img = static_cast<const uint8_t*>(image.data);
+    RowKinds kinds;
+    if (!rowKinds(code, &kinds))
+        return ZK_ERR_INVALID_PARAMETER;
+    auto pick = [](bool green, bool red) -> Row32Fn {
+        if (green)
+            return red ? demosaicRow32<true, 2> : demosaicRow32<true, 0>;
+        return red ? demosaicRow32<false, 2> : demosaicRow32<false, 0>;
+    };
+    const Row32Fn evenRow = pick(kinds.evenGreen, kinds.evenRed);
+    const Row32Fn oddRow = pick(!kinds.evenGreen, !kinds.evenRed);
+
+    const bool inPlace = st == Storage::Byte;
+    std::vector<uint8_t> buffers(inPlace ? 0 : static_cast<size_t>(3 * w));
+    int64_t loaded[3] = {-1, -1, -1};
+    auto row = [&](int64_t y) -> const uint8_t* {
+        if (inPlace)
+            return img + y * w;
+        const int k = static_cast<int>(y % 3);
+        uint8_t* p = buffers.data() + k * w;
+        if (loaded[k] != y) {
+            unpack8(img, st, bits, static_cast<uint64_t>(y * w), static_cast<uint64_t>(w), p);
+            loaded[k] = y;
+        }
+        return p;
+    };
+    for (int64_t y = y0; y < y1; ++y) {
+        const uint8_t* a = row(mirrorRow(y - 1, h));
+        const uint8_t* c = row(y);
+        const uint8_t* b = row(mirrorRow(y + 1, h));
+        (y & 1 ? oddRow : evenRow)(a, c, b, w, dst + 4 * w * y);
+    }
+    return ZK_SUCCESS;
+}
+
+template <class T, int N>
+int demosaic(const ZK_BUFFER_INFO& image, T* dst)
+{
+    if (SimPixelFormat::bayer(image.pixelType) == SimPixelFormat::Bayer::None)
+        return ZK_ERR_INVALID_PARAMETER;
+    SimParallel::run(static_cast<int64_t>(image.height), chunkRows(image.width), [&](int64_t y0, int64_t y1) {
+        if constexpr (sizeof(T) == 1 && N == 4)
+            demosaicRows32(image, dst, y0, y1);
+        else
+            demosaicRows<T, N>(image, dst, y0, y1);
+    });
     return ZK_SUCCESS;
 }
 
