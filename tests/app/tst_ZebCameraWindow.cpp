@@ -96,6 +96,8 @@ private slots:
     void readOnlyCameraHasNoAcquisition();
     void unpluggedCameraClosesItsWindowAndDevice();
     void unplugDuringSnapEndsTheSnap();
+    void closeCameraClosesWindowAndDevice_data();
+    void closeCameraClosesWindowAndDevice();
     void logMenuDrivesTheSdkLog();
     void logLevelBitsFollowTheirActions();
     void autoSaveFormatIsStoredAndUsed();
@@ -551,6 +553,38 @@ void tst_ZebCameraWindow::unplugDuringSnapEndsTheSnap()
     QCOMPARE(boxes.texts(), QStringList{"<p align='center'>Camera Disconnected!<br>"});
     QTRY_COMPARE(m_window->mdiArea()->subWindowList().size(), 0);
     QTRY_COMPARE(calls("ZKDeviceClose").size(), 1);
+}
+
+void tst_ZebCameraWindow::closeCameraClosesWindowAndDevice_data()
+{
+    QTest::addColumn<bool>("duringSnap");
+    QTest::newRow("while streaming") << false;
+    QTest::newRow("during a snap that waits") << true;
+}
+
+// "Close Camera" of the view's menu, also while a snap is still waiting.
+void tst_ZebCameraWindow::closeCameraClosesWindowAndDevice()
+{
+    QFETCH(bool, duringSnap);
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kMono);
+    QVERIFY(window);
+    QPointer<ZebCameraWindow> guard(window);
+    markCalls();
+    if (duringSnap) {
+        QCOMPARE(m_sim->setFault("ZKStreamWaitForNewBuffer", kMonoId, -1011), 0);
+        QTimer::singleShot(300, window->imageView(), [window] { emit window->imageView()->actionViewerClose(); });
+        QTest::mouseClick(button(window, "toolBtnSnap"), Qt::LeftButton);
+    } else {
+        start(window);
+        emit window->imageView()->actionViewerClose();
+    }
+    QTRY_VERIFY(!guard);
+    QTRY_COMPARE(m_window->mdiArea()->subWindowList().size(), 0);
+    QTRY_COMPARE(callsSinceMark("ZKDeviceClose").size(), 1);
+    QVERIFY(callsSinceMark("ZKStreamAcquisitionStop").size() >= 1);
+    // The camera can be opened again.
+    QVERIFY(openCamera("GEV", kMono));
 }
 
 void tst_ZebCameraWindow::logMenuDrivesTheSdkLog()
