@@ -1,6 +1,7 @@
 #include "ZebEventManager.h"
 #include "ZebEventThread.h"
 #include "ZebSdk.h"
+#include "ZebSdkEntries.h"
 #include "ZebSdkLogCatcher.h"
 #include "ZebSdkMetaTypes.h"
 #include "ZebSimSdk.h"
@@ -12,6 +13,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -30,6 +32,30 @@ void follow(ZebEventManager& manager, Arrivals& arrivals)
         arrivals.threads << QThread::currentThread();
     });
 }
+
+// Wraps the SDK's wait: notes the size each wait offers and reports the
+// first record as shorter than it is.
+struct ShortFirstRecord {
+    static PFN_ZKEventWait real;
+    static std::mutex lock;
+    static QList<quint64> offered;
+
+    static int wait(ZK_HANDLE module, ZK_HANDLE event, void* buffer, uint64_t* size, uint32_t timeoutMs)
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            offered << (size ? *size : 0);
+        }
+        const int rc = real(module, event, buffer, size, timeoutMs);
+        std::lock_guard<std::mutex> guard(lock);
+        if (rc == 0 && size && offered.size() == 1)
+            *size = 4;
+        return rc;
+    }
+};
+PFN_ZKEventWait ShortFirstRecord::real = nullptr;
+std::mutex ShortFirstRecord::lock;
+QList<quint64> ShortFirstRecord::offered;
 
 } // namespace
 
@@ -52,6 +78,7 @@ private slots:
     void registrationFailureIsReported();
     void timeOutsDoNotEndTheThread();
     void repeatingErrorsPauseTheThread();
+    void everyWaitOffersTheWholeRecord();
     void recordVariantsCarryTheirTypes_data();
     void recordVariantsCarryTheirTypes();
 
@@ -258,6 +285,29 @@ void tst_ZebEventManager::timeOutsDoNotEndTheThread()
     manager.Disable();
     QCOMPARE(log.count(QStringLiteral("32 ZebEventThread::run Entry!")), 1);
     QCOMPARE(log.count(QStringLiteral("32 ZebEventThread::run Exit!")), 1);
+}
+
+// A short record from one wait does not shrink the room offered to the next.
+void tst_ZebEventManager::everyWaitOffersTheWholeRecord()
+{
+    ShortFirstRecord::real = g_zkEntries.ZKEventWait;
+    ShortFirstRecord::offered.clear();
+    g_zkEntries.ZKEventWait = &ShortFirstRecord::wait;
+    {
+        ZebEventManager manager(m_device->device(), ZK_EVENT_REMOTE_DEVICE);
+        Arrivals arrivals;
+        follow(manager, arrivals);
+        QVERIFY(manager.Enable());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_sim->raiseRemoteDeviceEvent(m_device->device(), 0x9001, 0, 0, 0), 0);
+        QTRY_COMPARE(arrivals.types.size(), 3);
+        manager.Disable();
+    }
+    g_zkEntries.ZKEventWait = ShortFirstRecord::real;
+    std::lock_guard<std::mutex> guard(ShortFirstRecord::lock);
+    QVERIFY(ShortFirstRecord::offered.size() >= 3);
+    for (quint64 size : ShortFirstRecord::offered)
+        QCOMPARE(size, quint64(sizeof(ZK_EVENT_REMOTE_DEVICE_DATA)));
 }
 
 // Three failed waits in a row cost at least three pauses of 100 ms; time-outs none.
