@@ -23,6 +23,8 @@ private slots:
 
     // Comes first: needs the process's first transport-layer settings document.
     void defaultScanOfFourProducersWithoutSettingsFile();
+    void queuedValueTypesAreRegistered_data();
+    void queuedValueTypesAreRegistered();
 
     void initFailsWithoutSdk();
     void initFailureOfSdkShowsItsText();
@@ -48,6 +50,7 @@ private:
 
 void tst_ZebMainWindow::initTestCase()
 {
+    ZebApplicationSetup::registerMetaTypes();
     ZebApplicationSetup::setIdentity();
     QVERIFY(m_tmp.isValid());
 }
@@ -307,6 +310,25 @@ void tst_ZebMainWindow::unreadableTransportLayerDoesNotShiftManagers()
     QCOMPARE(managerProducerFiles(window), (QStringList{"zk_gev_tl.cti", "zk_u3v_tl.cti"}));
     const QStringList traces = callLog().filter(QStringLiteral("ZKLogTraceA"));
     QCOMPARE(traces.filter(QStringLiteral("ZebMainWindow::_getTLList Failed! ZKLibSystemGetInfo[0]:-1010")).size(), 1);
+}
+
+void tst_ZebMainWindow::queuedValueTypesAreRegistered_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    for (const char* name : {"ZebCameraInfo", "ZebCameraInfoList", "ZebInterfaceInfoList", "ZebAcqBufferPtr",
+                             "ZebCameraPtr", "ZK_INTERFACE_INFO", "ZK_DEVICE_INFO", "ZK_TL_INFO",
+                             "ZebPixelHistogramData", "QVector<int>", "ZK_EVENT_DS_ACQUISITION_DATA",
+                             "ZK_EVENT_REMOTE_DEVICE_DATA", "ZK_EVENT_DEVICE_CONNECTION_DATA"})
+        QTest::newRow(name) << QByteArray(name);
+}
+
+// Queued signals find their value types by these names.
+void tst_ZebMainWindow::queuedValueTypesAreRegistered()
+{
+    QFETCH(QByteArray, name);
+    const int type = QMetaType::type(name.constData());
+    QVERIFY2(type != QMetaType::UnknownType, name.constData());
+    QVERIFY(QMetaType::isRegistered(type));
 }
 
 QTEST_MAIN(tst_ZebMainWindow)
