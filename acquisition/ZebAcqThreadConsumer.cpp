@@ -72,11 +72,6 @@ ZebAcqBuffer* ZebAcqThreadConsumer::displayBufferAt(int index) const
     return (index == 0 || index == 1) ? m_display[index] : nullptr;
 }
 
-quint64 ZebAcqThreadConsumer::imageBytes(quint64 width, quint64 height, quint64 pixelType)
-{
-    return ZebAcqBuffer::imageBytes(width, height, pixelType);
-}
-
 bool ZebAcqThreadConsumer::_isStopped()
 {
     QMutexLocker locker(&m_stopLock);
@@ -124,7 +119,7 @@ bool ZebAcqThreadConsumer::_consumeNewImage(bool first)
     if (!buffer->clampToCapacity(image)) {
         ZebLogTrace(ZebLogError, "%s Invalid image size (ignore)! %llu < %llu", kConsume,
                     static_cast<unsigned long long>(image.size),
-                    static_cast<unsigned long long>(imageBytes(image.width, image.height, image.pixelType)));
+                    static_cast<unsigned long long>(ZebAcqBuffer::imageBytes(image.width, image.height, image.pixelType)));
         m_bufferManager->Queue(buffer);
         return true;
     }

@@ -27,8 +27,6 @@ public:
 
     // Display buffer 0 or 1; null until first used. Read while stopped.
     ZebAcqBuffer* displayBufferAt(int index) const;
-    // Bytes an image of this size and PFNC type needs; 0 when too large.
-    static quint64 imageBytes(quint64 width, quint64 height, quint64 pixelType);
 
 signals:
     void imageReady(ZebAcqBufferPtr buffer);

@@ -17,6 +17,7 @@
 #include "ZebSettings.h"
 #include "ZebThreadImageWriter.h"
 #include "ZebUtil.h"
+#include "ZebWaitCursor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -36,25 +37,6 @@ const char* const kImageFilter = "BMP (*.bmp *.BMP);;PNG (*.png *.PNG);;RAW (*.r
 const char* const kSettingsFilter = "txt (*.txt *.TXT)";
 constexpr int kConnectionEvent = 4000;
 constexpr quint64 kDefectPixelRegister = 0x10004040;
-
-// Wait cursor for the life of the object.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_active)
-            QApplication::restoreOverrideCursor();
-        m_active = false;
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_active = true;
-};
 
 QString text(const char* chars)
 {
@@ -357,7 +339,7 @@ void ZebCameraWindow::onInitShadingCorection()
 
 void ZebCameraWindow::onShowEventViewerWidget()
 {
-    WaitCursor cursor;
+    ZebWaitCursor cursor;
     if (!m_eventViewer) {
         m_eventViewer = new ZebEventViewer(m_camera->deviceHandle(), m_camera->streamHandle(), m_windowTitle, this);
         m_eventViewer->setWindowFlags(m_eventViewer->windowFlags() | Qt::Window);
@@ -501,7 +483,7 @@ void ZebCameraWindow::_onStartCapture()
 {
     if (!m_dataStream)
         return;
-    WaitCursor cursor;
+    ZebWaitCursor cursor;
     if (!m_dataStream->isRunning() && !_prepareStart()) {
         cursor.restore();
         QMessageBox::critical(this, QString(), QStringLiteral("StartAcquisition failed!"));
@@ -520,7 +502,7 @@ void ZebCameraWindow::_onSnap()
     if (!m_dataStream)
         return;
     QPointer<ZebCameraWindow> self(this);
-    WaitCursor cursor;
+    ZebWaitCursor cursor;
     if (!m_dataStream->isRunning() && !_prepareStart()) {
         cursor.restore();
         QMessageBox::critical(this, QString(), QStringLiteral("StartAcquisition failed!"));
@@ -538,7 +520,7 @@ void ZebCameraWindow::_onStopCapture()
 {
     if (!m_dataStream || !m_dataStream->isRunning())
         return;
-    WaitCursor cursor;
+    ZebWaitCursor cursor;
     if (m_dataStream->isSnapping())
         m_dataStream->abortSnap();
     _disconnectStream();

@@ -1,4 +1,5 @@
 #include "ZebDiscoveryWidget.h"
+#include "ZebWaitCursor.h"
 #include "ui_ZebDiscoveryWidget.h"
 
 #include "ZebCameraManager.h"
@@ -36,15 +37,6 @@ bool isCameraLinkExact(const QString& tlType)
 {
     return tlType == QLatin1String("CL") || tlType == QLatin1String("CLHS");
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -273,7 +265,7 @@ void ZebDiscoveryWidget::on_btnRefresh_clicked()
 {
     if (QItemSelectionModel* selection = ui->treeViewDiscover->selectionModel())
         selection->clearSelection();
-    const WaitCursor waitCursor;
+    const ZebWaitCursor waitCursor;
     if (!m_controller)
         return;
     const QString tlType = _currentType();
@@ -296,7 +288,7 @@ void ZebDiscoveryWidget::on_btnCLProbeDevice_clicked()
 
     ZebCameraInfoList cameras;
     {
-        const WaitCursor waitCursor;
+        const ZebWaitCursor waitCursor;
         if (m_controller)
             m_controller->probeCameras(QStringLiteral("CL"), port, cameras);
     }
@@ -425,7 +417,7 @@ void ZebDiscoveryWidget::showEvent(QShowEvent* event)
         for (ZebCameraManager* manager : background)
             m_controller->restartDiscovery(ZebDiscoveryController::tlTypeOf(manager));
         if (g_firstShow) {
-            const WaitCursor waitCursor;
+            const ZebWaitCursor waitCursor;
             _discoverAll();
             g_firstShow = false;
         }

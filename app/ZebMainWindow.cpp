@@ -13,6 +13,7 @@
 #include "ZebSdkLibrary.h"
 #include "ZebSettings.h"
 #include "ZebUtil.h"
+#include "ZebWaitCursor.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -314,9 +315,8 @@ void ZebMainWindow::_closeCamera(const ZebCameraInfo& cameraInfo)
         _findCameraManager(cameraInfo.systemHandle, QString::fromUtf8(cameraInfo.tlInfo.tlType));
     if (!manager)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ZebWaitCursor cursor;
     manager->CloseCamera(cameraInfo.key());
-    QApplication::restoreOverrideCursor();
 }
 
 bool ZebMainWindow::event(QEvent* event)
@@ -377,9 +377,9 @@ void ZebMainWindow::onCameraSelected(ZebCameraInfo info)
         return;
     }
 
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ZebWaitCursor cursor;
     const bool opened = _openCameraWindow(info);
-    QApplication::restoreOverrideCursor();
+    cursor.restore();
     if (opened)
         return;
     QMessageBox::critical(this, QStringLiteral("OpenCamera"), QStringLiteral("Open Camera failed!"),

@@ -22,17 +22,6 @@ constexpr int E = ZK_VISIBILITY_EXPERT;
 constexpr int G = ZK_VISIBILITY_GURU;
 constexpr int I = ZK_VISIBILITY_INVISIBLE;
 
-int64_t ipv4(const std::string& text)
-{
-    std::vector<std::string> parts = SimText::split(text, ".");
-    if (parts.size() != 4)
-        return 0;
-    int64_t v = 0;
-    for (const std::string& p : parts)
-        v = (v << 8) | (SimText::toInt(p).value_or(0) & 0xFF);
-    return v;
-}
-
 int64_t mac(const std::string& text)
 {
     int64_t v = 0;
@@ -633,7 +622,7 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
         .desc("Locks the features that must not change during acquisition.");
     b.category("GigEVision", "GigE Vision", E);
     map.at(b.last()).available = [o](const SimNodeMap&) { return o.gev; };
-    const int64_t ip = ipv4(d.ipAddress), mask = ipv4(d.subnet.empty() ? "255.255.255.0" : d.subnet);
+    const int64_t ip = SimText::ipv4(d.ipAddress), mask = SimText::ipv4(d.subnet.empty() ? "255.255.255.0" : d.subnet);
     const int64_t gateway = ip != 0 ? ((ip & mask) | 1) : 0;
     b.integer("GevMACAddress", "MAC Address", mac(d.macAddress), 0, 0xFFFFFFFFFFFFLL).readOnly().repr(ZK_REPRESENTATION_MAC).vis(E);
     b.integer("GevCurrentIPAddress", "Current IP Address", ip, 0, 0xFFFFFFFFLL).readOnly().repr(ZK_REPRESENTATION_IPV4)

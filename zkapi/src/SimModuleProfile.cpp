@@ -19,17 +19,6 @@ constexpr int E = ZK_VISIBILITY_EXPERT;
 constexpr int G = ZK_VISIBILITY_GURU;
 constexpr int I = ZK_VISIBILITY_INVISIBLE;
 
-int64_t ipv4(const std::string& text)
-{
-    std::vector<std::string> parts = SimText::split(text, ".");
-    if (parts.size() != 4)
-        return 0;
-    int64_t v = 0;
-    for (const std::string& p : parts)
-        v = (v << 8) | (SimText::toInt(p).value_or(0) & 0xFF);
-    return v;
-}
-
 void addPort(SimFeatureBuilder& b, const char* name)
 {
     SimFeature port(SimFeature::Register, name, "Port");
@@ -116,7 +105,7 @@ void SimModuleProfile::buildSystem(SimModule& module, SimNodeMap& map)
         const SimProducer::InterfaceDescription& i = producer->interfaces()[size_t(k)];
         map.at(idNode).selected[uint64_t(k)].s = i.id;
         map.at(nameNode).selected[uint64_t(k)].s = i.displayName;
-        map.at(ipNode).selected[uint64_t(k)].i = ipv4(i.ipAddress);
+        map.at(ipNode).selected[uint64_t(k)].i = SimText::ipv4(i.ipAddress);
     }
     map.at(ipNode).available = [gev](const SimNodeMap&) { return gev; };
     b.end();
@@ -134,13 +123,13 @@ void SimModuleProfile::buildInterface(SimModule& module, SimNodeMap& map)
     b.string("InterfaceID", "Interface ID", d.id, 128).readOnly();
     b.string("InterfaceDisplayName", "Display Name", d.displayName, 128).readOnly();
     b.enumeration("InterfaceType", "Interface Type", tlTypes(), tlTypeIndex(producer->tlType())).readOnly().vis(E);
-    b.integer("GevInterfaceSubnetIPAddress", "IP Address", ipv4(d.ipAddress), 0, 0xFFFFFFFFLL).readOnly()
+    b.integer("GevInterfaceSubnetIPAddress", "IP Address", SimText::ipv4(d.ipAddress), 0, 0xFFFFFFFFLL).readOnly()
         .repr(ZK_REPRESENTATION_IPV4).vis(E);
     map.at(b.last()).available = [gev](const SimNodeMap&) { return gev; };
-    b.integer("GevInterfaceSubnetMask", "Subnet Mask", ipv4(d.subnet), 0, 0xFFFFFFFFLL).readOnly()
+    b.integer("GevInterfaceSubnetMask", "Subnet Mask", SimText::ipv4(d.subnet), 0, 0xFFFFFFFFLL).readOnly()
         .repr(ZK_REPRESENTATION_IPV4).vis(E);
     map.at(b.last()).available = [gev](const SimNodeMap&) { return gev; };
-    b.integer("GevInterfaceGateway", "Gateway", ipv4(d.gateway), 0, 0xFFFFFFFFLL).readOnly()
+    b.integer("GevInterfaceGateway", "Gateway", SimText::ipv4(d.gateway), 0, 0xFFFFFFFFLL).readOnly()
         .repr(ZK_REPRESENTATION_IPV4).vis(G);
     map.at(b.last()).available = [gev](const SimNodeMap&) { return gev; };
     b.end();
@@ -208,10 +197,10 @@ void SimModuleProfile::buildDevice(SimModule& module, SimNodeMap& map)
     };
     b.enumeration("DeviceEndianessMechanism", "Endianess Mechanism", {{"Legacy", "Legacy"}, {"Standard", "Standard"}}, 1)
         .readOnly().vis(G);
-    b.integer("GevDeviceIPAddress", "IP Address", ipv4(d.ipAddress), 0, 0xFFFFFFFFLL).readOnly()
+    b.integer("GevDeviceIPAddress", "IP Address", SimText::ipv4(d.ipAddress), 0, 0xFFFFFFFFLL).readOnly()
         .repr(ZK_REPRESENTATION_IPV4).vis(E);
     map.at(b.last()).available = [gev](const SimNodeMap&) { return gev; };
-    b.integer("GevDeviceSubnetMask", "Subnet Mask", ipv4(d.subnet), 0, 0xFFFFFFFFLL).readOnly()
+    b.integer("GevDeviceSubnetMask", "Subnet Mask", SimText::ipv4(d.subnet), 0, 0xFFFFFFFFLL).readOnly()
         .repr(ZK_REPRESENTATION_IPV4).vis(E);
     map.at(b.last()).available = [gev](const SimNodeMap&) { return gev; };
     b.end();

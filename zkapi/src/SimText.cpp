@@ -86,6 +86,17 @@ std::optional<int64_t> SimText::toInt(const std::string& s)
     return static_cast<int64_t>(v);
 }
 
+int64_t SimText::ipv4(const std::string& s)
+{
+    const std::vector<std::string> parts = split(s, ".");
+    if (parts.size() != 4)
+        return 0;
+    int64_t v = 0;
+    for (const std::string& p : parts)
+        v = (v << 8) | (toInt(p).value_or(0) & 0xFF);
+    return v;
+}
+
 std::optional<double> SimText::toDouble(const std::string& s)
 {
     std::string t = trim(s);

@@ -21,6 +21,8 @@ public:
     static void copyField(char* field, size_t fieldSize, const std::string& value);
     // Whole-string integer parse (decimal or 0x hex, optional sign).
     static std::optional<int64_t> toInt(const std::string& s);
+    // Dotted IPv4 text as a number (first part in the high byte); 0 unless four parts.
+    static int64_t ipv4(const std::string& s);
     static std::optional<double> toDouble(const std::string& s);
     static std::optional<bool> toBool(const std::string& s);
     static std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
