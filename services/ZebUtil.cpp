@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
 
@@ -543,6 +544,27 @@ bool ZebUtil::saveTLSettings(QDomDocument& document, const QString& additionalPa
     return writeTLSettingsFile(document, tlSettingsFilePath(), additionalPath, entries);
 }
 
+bool ZebUtil::saveDomToFile(const QDomNode& node, const QString& fileName)
+{
+    if (node.isNull())
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    // A document picks its codec from its declaration; anything else is
+    // written in UTF-8 whatever the locale says.
+    stream.setCodec("UTF-8");
+    node.save(stream, 4, QDomNode::EncodingFromDocument);
+    stream.flush();
+    if (stream.status() != QTextStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    // Flushes the last bytes; a failure there removes the temporary file.
+    return file.commit();
+}
+
 bool ZebUtil::writeTLSettingsFile(QDomDocument& document, const QString& filePath,
                                         const QString& additionalPath,
                                         const ZebTLSettingsEntryList& entries)
@@ -557,16 +579,7 @@ bool ZebUtil::writeTLSettingsFile(QDomDocument& document, const QString& filePat
     document.appendChild(root);
     fillTLSettingsDocument(document, additionalPath, entries);
 
-    QFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return false;
-    file.resize(0);
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    document.save(stream, 4);
-    stream.flush();
-    file.close();
-    return true;
+    return saveDomToFile(document, filePath);
 }
 
 bool ZebUtil::checkTLSettingsFile(QDomDocument& document, QIODevice* device, bool checkOnly)

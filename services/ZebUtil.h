@@ -9,6 +9,7 @@
 #include "zkapi.h"
 
 class QCPAxis;
+class QDomNode;
 class QIODevice;
 class QCPRange;
 class QSettings;
@@ -72,6 +73,14 @@ public:
     static bool isFolderWritable(const QString& folder);
     static QString makeLogFileName(const QString& module = QStringLiteral("Zebrant"));
     static void pruneLogFiles(const QString& folder, int keep);
+
+    // XML files: writes the node (in practice a whole document) with an
+    // indentation of 4, in the encoding its declaration names (UTF-8 without
+    // one). The text goes to a temporary file in the target's folder that
+    // replaces the target only when everything was written: on any failure,
+    // and for a null node, the result is false and the old file stays as it
+    // was.
+    static bool saveDomToFile(const QDomNode& node, const QString& fileName);
 
     // Transport-layer settings: tl_settings.xml in the settings store's
     // configuration folder, the producers in use and the additional search
