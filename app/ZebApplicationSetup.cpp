@@ -6,6 +6,7 @@
 #include "ZebFeatureData.h"
 #include "ZebPixelHistogramData.h"
 #include "ZebSdkMetaTypes.h"
+#include "ZebSoftwarePollingItemInfo.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -22,6 +23,7 @@ void ZebApplicationSetup::registerMetaTypes()
     qRegisterMetaType<ZK_DEVICE_INFO>("ZK_DEVICE_INFO");
     qRegisterMetaType<ZK_TL_INFO>("ZK_TL_INFO");
     qRegisterMetaType<ZebPixelHistogramData>("ZebPixelHistogramData");
+    qRegisterMetaType<ZebSoftwarePollingItemInfo>("ZebSoftwarePollingItemInfo");
     qRegisterMetaType<QVector<int>>("QVector<int>");
     qRegisterMetaType<ZK_EVENT_DS_ACQUISITION_DATA>("ZK_EVENT_DS_ACQUISITION_DATA");
     qRegisterMetaType<ZK_EVENT_REMOTE_DEVICE_DATA>("ZK_EVENT_REMOTE_DEVICE_DATA");

@@ -317,7 +317,7 @@ void tst_ZebMainWindow::queuedValueTypesAreRegistered_data()
     QTest::addColumn<QByteArray>("name");
     for (const char* name : {"ZebCameraInfo", "ZebCameraInfoList", "ZebInterfaceInfoList", "ZebAcqBufferPtr",
                              "ZebCameraPtr", "ZK_INTERFACE_INFO", "ZK_DEVICE_INFO", "ZK_TL_INFO",
-                             "ZebPixelHistogramData", "QVector<int>", "ZK_EVENT_DS_ACQUISITION_DATA",
+                             "ZebPixelHistogramData", "ZebSoftwarePollingItemInfo", "QVector<int>", "ZK_EVENT_DS_ACQUISITION_DATA",
                              "ZK_EVENT_REMOTE_DEVICE_DATA", "ZK_EVENT_DEVICE_CONNECTION_DATA"})
         QTest::newRow(name) << QByteArray(name);
 }

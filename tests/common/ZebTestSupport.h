@@ -88,6 +88,18 @@ inline QStringList zebReadLines(const QString& path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+inline QByteArray zebReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool zebWriteFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
 // Screenshots for a person to look at: saved into $ZEB_SHOT_DIR, and only
 // when that is set.
 inline void zebSaveShot(const QPixmap& shot, const QString& name)

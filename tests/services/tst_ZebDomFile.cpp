@@ -14,18 +14,6 @@
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
-
 QDomDocument declaredDocument(const QString& rootText)
 {
     QDomDocument document;
@@ -97,22 +85,22 @@ void tst_ZebDomFile::nullNodeGivesFalseAndTouchesNothing()
     QVERIFY(!ZebUtil::saveDomToFile(QDomDocument(), path));
     QVERIFY(entries().isEmpty());
 
-    QVERIFY(writeFile(path, "old content"));
+    QVERIFY(zebWriteFile(path, "old content"));
     QVERIFY(!ZebUtil::saveDomToFile(QDomElement(), path));
-    QCOMPARE(readFile(path), QByteArray("old content"));
+    QCOMPARE(zebReadFile(path), QByteArray("old content"));
     QCOMPARE(entries(), QStringList{"a.xml"});
 }
 
 void tst_ZebDomFile::shortDocumentOverLongerFileLeavesNothingOfTheOld()
 {
     const QString path = m_dir->filePath("a.xml");
-    QVERIFY(writeFile(path, QByteArray(5000, 'x')));
+    QVERIFY(zebWriteFile(path, QByteArray(5000, 'x')));
     QDomDocument document;
     QDomElement root = document.createElement("A");
     root.appendChild(document.createElement("B"));
     document.appendChild(root);
     QVERIFY(ZebUtil::saveDomToFile(document, path));
-    QCOMPARE(readFile(path), QByteArray("<A>\n    <B/>\n</A>\n"));
+    QCOMPARE(zebReadFile(path), QByteArray("<A>\n    <B/>\n</A>\n"));
     QCOMPARE(entries(), QStringList{"a.xml"});
 }
 
@@ -140,14 +128,14 @@ void tst_ZebDomFile::documentIsWrittenInUtf8WhateverTheLocale()
                                      : ZebUtil::saveDomToFile(document.documentElement(), path);
     QTextCodec::setCodecForLocale(locale);
     QVERIFY(saved);
-    QCOMPARE(readFile(path), expected);
+    QCOMPARE(zebReadFile(path), expected);
 }
 
 void tst_ZebDomFile::failedWriteKeepsTheOldFileAndLeavesNoTemporaryFile()
 {
     const QString path = m_dir->filePath("a.xml");
     const QByteArray old("<Old>kept byte for byte</Old>\n");
-    QVERIFY(writeFile(path, old));
+    QVERIFY(zebWriteFile(path, old));
     const QDomDocument document = declaredDocument(QString(200000, QLatin1Char('y')));
     bool saved = true;
     {
@@ -156,12 +144,12 @@ void tst_ZebDomFile::failedWriteKeepsTheOldFileAndLeavesNoTemporaryFile()
         saved = ZebUtil::saveDomToFile(document, path);
     }
     QVERIFY(!saved);
-    QCOMPARE(readFile(path), old);
+    QCOMPARE(zebReadFile(path), old);
     QCOMPARE(entries(), QStringList{"a.xml"});
 
     // The same write goes through without the limit.
     QVERIFY(ZebUtil::saveDomToFile(document, path));
-    QVERIFY(readFile(path).size() > 200000);
+    QVERIFY(zebReadFile(path).size() > 200000);
     QCOMPARE(entries(), QStringList{"a.xml"});
 }
 
