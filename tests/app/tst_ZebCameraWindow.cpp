@@ -1,3 +1,4 @@
+#include "DialogAnswers.h"
 #include "ZebAcqBuffer.h"
 #include "ZebAcqEngine.h"
 #include "ZebAcqBufferManager.h"
@@ -10,7 +11,6 @@
 #include "ZebDiscoverTreeModel.h"
 #include "ZebDiscoveryWidget.h"
 #include "ZebFeatureManager.h"
-#include "ZebFileDialog.h"
 #include "ZebImageViewWidget.h"
 #include "ZebMainWindow.h"
 #include "ZebPropertyWidget.h"
@@ -43,30 +43,6 @@ const QString kMono = QStringLiteral("ZKG-130M (Ready)");
 const QString kColour = QStringLiteral("ZKG-500C (Ready)");
 const char* const kMonoId = "ZKG130M-21A0011";
 const char* const kColourId = "ZKG500C-21B0042";
-
-// Answers every file dialog with the next queued path (empty: cancelled)
-// and records what each dialog was asked.
-struct DialogAnswers
-{
-    QStringList paths;
-    QString selectedFilter;
-    QStringList captions;
-    QStringList folders;
-    QStringList filters;
-
-    void install()
-    {
-        ZebFileDialog::setAnswer([this](const QString& caption, const QString& folder, const QString& filter,
-                                        QString* chosen) {
-            captions << caption;
-            folders << folder;
-            filters << filter;
-            if (chosen)
-                *chosen = selectedFilter;
-            return paths.isEmpty() ? QString() : paths.takeFirst();
-        });
-    }
-};
 } // namespace
 
 // The viewer end to end over the simulated SDK: discovery, camera windows,

@@ -19,6 +19,7 @@ public:
         if (m_library) {
             m_reset = reinterpret_cast<PFN_ZKSimReset>(dlsym(m_library, "ZKSimReset"));
             m_setFault = reinterpret_cast<PFN_ZKSimSetFaultEx>(dlsym(m_library, "ZKSimSetFaultEx"));
+            m_setFaultAfter = reinterpret_cast<PFN_ZKSimSetFaultAfter>(dlsym(m_library, "ZKSimSetFaultAfter"));
             m_setValue = reinterpret_cast<PFN_ZKSimSetValue>(dlsym(m_library, "ZKSimSetValue"));
             m_getValue = reinterpret_cast<PFN_ZKSimGetValue>(dlsym(m_library, "ZKSimGetValue"));
             m_raiseRemoteDeviceEvent = reinterpret_cast<PFN_ZKSimRaiseRemoteDeviceEvent>(
@@ -44,7 +45,7 @@ public:
 
     bool isValid() const
     {
-        return m_reset && m_setFault && m_setValue && m_getValue && m_addCamera && m_removeCamera
+        return m_reset && m_setFault && m_setFaultAfter && m_setValue && m_getValue && m_addCamera && m_removeCamera
             && m_setAccessStatus && m_setUpdateLatency;
     }
 
@@ -53,6 +54,11 @@ public:
     int setFault(const char* function, const QByteArray& key, int code, int count = 0)
     {
         return m_setFault(function, key.constData(), code, count);
+    }
+    // The first skip matching calls pass, then count fail (0: every later one).
+    int setFaultAfter(const char* function, const QByteArray& key, int code, int skip, int count = 0)
+    {
+        return m_setFaultAfter(function, key.constData(), code, skip, count);
     }
     int setValue(ZK_HANDLE remoteDevice, const char* name, const QByteArray& value)
     {
@@ -104,6 +110,7 @@ private:
     void* m_library = nullptr;
     PFN_ZKSimReset m_reset = nullptr;
     PFN_ZKSimSetFaultEx m_setFault = nullptr;
+    PFN_ZKSimSetFaultAfter m_setFaultAfter = nullptr;
     PFN_ZKSimSetValue m_setValue = nullptr;
     PFN_ZKSimGetValue m_getValue = nullptr;
     PFN_ZKSimRaiseRemoteDeviceEvent m_raiseRemoteDeviceEvent = nullptr;

@@ -1,45 +1,15 @@
 #pragma once
 // Small helpers shared by the viewer's tests.
 
+#include "ZebMessageBoxCatcher.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QDir>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
-
-// Closes every message box that appears while it lives and keeps its text.
-class ZebMessageBoxCatcher : public QObject
-{
-public:
-    ZebMessageBoxCatcher()
-    {
-        m_timer.setInterval(20);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            const auto widgets = QApplication::topLevelWidgets();
-            for (QWidget* widget : widgets) {
-                auto* box = qobject_cast<QMessageBox*>(widget);
-                if (box && box->isVisible()) {
-                    m_texts.append(box->text());
-                    m_titles.append(box->windowTitle());
-                    box->done(QMessageBox::Ok);
-                }
-            }
-        });
-        m_timer.start();
-    }
-
-    const QStringList& texts() const { return m_texts; }
-    const QStringList& titles() const { return m_titles; }
-
-private:
-    QTimer m_timer;
-    QStringList m_texts;
-    QStringList m_titles;
-};
 
 // Sets an environment variable for the life of the object and restores it.
 class ZebScopedEnv

@@ -112,6 +112,37 @@ private slots:
         QCOMPARE(initShipped(), 0);
     }
 
+    // The pattern of five system-count calls: 'x' fails, '.' passes.
+    void runtimeFaultAfterSkippedCalls_data()
+    {
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("no skip, once") << 0 << 1 << "x....";
+        QTest::newRow("skip 2, twice") << 2 << 2 << "..xx.";
+        QTest::newRow("skip 1, always") << 1 << 0 << ".xxxx";
+        QTest::newRow("skip past the calls") << 7 << 0 << ".....";
+    }
+
+    void runtimeFaultAfterSkippedCalls()
+    {
+        QFETCH(int, skip);
+        QFETCH(int, count);
+        QFETCH(QString, pattern);
+        QCOMPARE(initShipped(), 0);
+        QCOMPARE(ZKSimSetFaultAfter("ZKLibSystemGetCount", nullptr, -1010, skip, count), 0);
+        QString seen;
+        for (int i = 0; i < pattern.size(); ++i) {
+            uint32_t systems = 0;
+            const int rc = ZKLibSystemGetCount(&systems);
+            QVERIFY(rc == 0 || rc == -1010);
+            seen += rc == 0 ? QLatin1Char('.') : QLatin1Char('x');
+        }
+        QCOMPARE(seen, pattern);
+        QCOMPARE(ZKSimSetFaultAfter("ZKLibSystemGetCount", nullptr, -1010, -1, 0), ZK_ERR_INVALID_PARAMETER);
+        QCOMPARE(ZKSimSetFaultAfter("ZKLibSystemGetCount", nullptr, -1010, 0, -1), ZK_ERR_INVALID_PARAMETER);
+    }
+
     void runtimeFaultSurvivesReinitUntilCleared()
     {
         QCOMPARE(ZKSimSetFault("ZKLibSystemGetCount", -1010), 0);

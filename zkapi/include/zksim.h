@@ -9,6 +9,8 @@
  * (ZKLibSystemGetInfo, ZKLibSystemOpen). NULL or "" matches every call.
  * The code ZKSIM_NULL_RESULT makes the function return 0 but leave its
  * output handles at 0. A count > 0 makes the fault fire that many times.
+ * ZKSimSetFaultAfter lets the first skip matching calls pass, then fails
+ * count calls (0: every later one): "the third write fails once".
  * Run-time faults are process-wide: they survive ZKLibClose and ZKLibInit.
  */
 #ifndef ZKSIM_H
@@ -28,6 +30,7 @@ ZKAPI_EXPORT int ZKSimReset(void);
 
 ZKAPI_EXPORT int ZKSimSetFault(const char* function, int code);
 ZKAPI_EXPORT int ZKSimSetFaultEx(const char* function, const char* key, int code, int count);
+ZKAPI_EXPORT int ZKSimSetFaultAfter(const char* function, const char* key, int code, int skip, int count);
 ZKAPI_EXPORT int ZKSimClearFault(const char* function);
 ZKAPI_EXPORT int ZKSimClearFaults(void);
 
@@ -144,6 +147,7 @@ ZKAPI_EXPORT int ZKSimGetFrameCounters(const char* deviceId, uint64_t* generated
 typedef int (*PFN_ZKSimReset)(void);
 typedef int (*PFN_ZKSimSetFault)(const char* function, int code);
 typedef int (*PFN_ZKSimSetFaultEx)(const char* function, const char* key, int code, int count);
+typedef int (*PFN_ZKSimSetFaultAfter)(const char* function, const char* key, int code, int skip, int count);
 typedef int (*PFN_ZKSimClearFault)(const char* function);
 typedef int (*PFN_ZKSimClearFaults)(void);
 typedef int (*PFN_ZKSimSetValue)(ZK_HANDLE remoteDevice, const char* name, const char* value);

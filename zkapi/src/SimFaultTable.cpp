@@ -21,7 +21,7 @@ std::set<std::string>& onceFired()
 
 } // namespace
 
-void SimFaultTable::set(const std::string& function, const std::string& key, int code, int count)
+void SimFaultTable::set(const std::string& function, const std::string& key, int code, int count, int skip)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_entries.begin(); it != m_entries.end();) {
@@ -35,6 +35,7 @@ void SimFaultTable::set(const std::string& function, const std::string& key, int
     e.key = key;
     e.code = code;
     e.remaining = count > 0 ? count : -1;
+    e.skip = skip > 0 ? skip : 0;
     m_entries.push_back(e);
     m_any.store(true);
 }
@@ -87,6 +88,10 @@ std::optional<int> SimFaultTable::take(const std::string& function, const std::s
     }
     if (best == m_entries.end())
         return std::nullopt;
+    if (best->skip > 0) {
+        --best->skip;
+        return std::nullopt;
+    }
     int code = best->code;
     if (best->remaining > 0 && --best->remaining == 0) {
         if (!best->origin.empty()) {

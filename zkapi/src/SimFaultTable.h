@@ -16,17 +16,19 @@ public:
         std::string key;      // empty: every call
         int code = -1001;     // 0: success with null outputs
         int remaining = -1;   // -1: unlimited
+        int skip = 0;         // matching calls that pass before it fires
         std::string origin;   // switch text of a once-per-process entry
     };
 
-    void set(const std::string& function, const std::string& key, int code, int count);
+    // count 0: every call; skip: the first matching calls pass.
+    void set(const std::string& function, const std::string& key, int code, int count, int skip = 0);
     void add(const std::vector<Entry>& entries);
     void clear(const std::string& function);
     void clearAll();
     bool empty() const;
 
     // The code to fail with, if a fault matches; an entry naming the key wins
-    // over a keyless one. Consumes one shot of a counted entry.
+    // over a keyless one. Consumes one skipped call or one shot of a counted entry.
     std::optional<int> take(const std::string& function, const std::string& key);
 
     // Parses a switch list (see the comment in the source for the syntax).

@@ -32,12 +32,17 @@ int ZKSimSetFault(const char* function, int code)
 
 int ZKSimSetFaultEx(const char* function, const char* key, int code, int count)
 {
-    if (function == nullptr || *function == '\0')
+    return ZKSimSetFaultAfter(function, key, code, 0, count);
+}
+
+int ZKSimSetFaultAfter(const char* function, const char* key, int code, int skip, int count)
+{
+    if (function == nullptr || *function == '\0' || skip < 0 || count < 0)
         return ZK_ERR_INVALID_PARAMETER;
     std::string name = function;
     if (name == "init")
         name = "ZKLibInit";
-    SimFaultTable::runtime().set(name, key != nullptr ? key : "", code, count);
+    SimFaultTable::runtime().set(name, key != nullptr ? key : "", code, count, skip);
     return ZK_SUCCESS;
 }
 

@@ -42,6 +42,17 @@ QString ZebFileDialog::getOpenFileName(QWidget* parent, const QString& caption, 
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+QStringList ZebFileDialog::getOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                                            const QString& filter)
+{
+    if (answerHook()) {
+        QString selectedFilter;
+        const QString answer = answerHook()(caption, folder, filter, &selectedFilter);
+        return answer.split(kPathSeparator, Qt::SkipEmptyParts);
+    }
+    return QFileDialog::getOpenFileNames(parent, caption, folder, filter);
+}
+
 QString ZebFileDialog::getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
                                             QFileDialog::Options options)
 {

@@ -2,12 +2,14 @@
 
 #include <QFileDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 // The program's file and folder dialogs. A test can answer them in place of
 // the modal dialog; the answer gets the caption, start folder and filter and
-// may set the chosen filter.
+// may set the chosen filter. An answer to getOpenFileNames holds its paths
+// separated by line breaks (kPathSeparator).
 class ZebFileDialog
 {
 public:
@@ -17,12 +19,16 @@ public:
                                          const QString& filter, QString* selectedFilter)>;
     // An empty function brings back the real dialogs.
     static void setAnswer(const Answer& answer);
+    static constexpr QChar kPathSeparator = QChar(u'\n');
 
     // The chosen path; the chosen filter's suffix is appended when the name has none.
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
+    // The chosen files in the dialog's order; empty when cancelled.
+    static QStringList getOpenFileNames(QWidget* parent, const QString& caption, const QString& folder,
+                                        const QString& filter);
     static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
                                         QFileDialog::Options options);
 
