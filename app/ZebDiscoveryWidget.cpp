@@ -96,6 +96,12 @@ void ZebDiscoveryWidget::initialize(const QList<ZebCameraManager*>& managers, bo
 
     if (discoverNow)
         _discoverAll();
+    // Opened from this window's own button: the new managers follow hot-plug
+    // at once, as they would after a show.
+    if (isVisible()) {
+        for (ZebCameraManager* manager : m_controller->nonCameraLinkManagers())
+            m_controller->restartDiscovery(ZebDiscoveryController::tlTypeOf(manager));
+    }
 
     if (rememberedIndex > 0 && rememberedIndex < managers.size())
         ui->cmbCameraType->setCurrentIndex(rememberedIndex);

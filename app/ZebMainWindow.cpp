@@ -12,6 +12,7 @@
 #include "ZebSdk.h"
 #include "ZebSdkLibrary.h"
 #include "ZebSettings.h"
+#include "ZebTLManagerWidget.h"
 #include "ZebUtil.h"
 #include "ZebWaitCursor.h"
 
@@ -69,16 +70,11 @@ ZebMainWindow::~ZebMainWindow()
 {
     if (m_initCompleted) {
         _disconnectSignals();
-        // Camera windows that are still there close their cameras while
-        // the managers and the SDK exist; closed ones waiting for their
-        // deferred deletion are no longer listed by the area.
-        QList<QPointer<QMdiSubWindow>> subWindows;
-        for (QMdiSubWindow* subWindow : ui->mdiArea->findChildren<QMdiSubWindow*>())
-            subWindows << subWindow;
-        for (const QPointer<QMdiSubWindow>& subWindow : subWindows)
-            delete subWindow.data();
+        _deleteCameraWindows();
         delete m_discoveryWidget;
         m_discoveryWidget = nullptr;
+        delete m_tlManagerWidget;
+        m_tlManagerWidget = nullptr;
         _deleteCameraManagers();
         zkCloseSdk(ZebSdkLibrary::instance());
     }
@@ -132,6 +128,10 @@ bool ZebMainWindow::init(const QStringList& arguments)
 
 void ZebMainWindow::_createWidgets()
 {
+    // The list start-up just read: asking the SDK again would give the same.
+    m_tlManagerWidget = new ZebTLManagerWidget(m_startupTLList, nullptr);
+    m_startupTLList.clear();
+
     m_discoveryWidget = new ZebDiscoveryWidget(m_cameraManagers, nullptr);
     m_discoveryAction = menuBar()->addAction(QStringLiteral("&Discovery"));
 
@@ -207,6 +207,10 @@ void ZebMainWindow::_connectSignals()
             &ZebMainWindow::_onLogSettingsSetDirectory);
     connect(ui->menuAssistants, &QMenu::aboutToShow, this, &ZebMainWindow::_onAssistantMenuAboutToShow);
     connect(ui->mdiArea, &QMdiArea::subWindowActivated, this, &ZebMainWindow::_onSubWindowActivated);
+    connect(m_discoveryWidget, &ZebDiscoveryWidget::actionShowTLManagerWidget, m_tlManagerWidget, &QWidget::show);
+    connect(m_tlManagerWidget, &ZebTLManagerWidget::reload, this, &ZebMainWindow::onReloadSDK);
+    connect(m_tlManagerWidget, &ZebTLManagerWidget::applySettings, this, &ZebMainWindow::onApplyTLSettings);
+    connect(m_tlManagerWidget, &ZebTLManagerWidget::revertSettings, this, &ZebMainWindow::onRevertTLSettings);
     for (QAction* action : {ui->actionPNG, ui->actionBMP, ui->actionRAW})
         connect(action, &QAction::triggered, this, &ZebMainWindow::_onAutoSaveSettingsChecked);
 }
@@ -223,6 +227,7 @@ void ZebMainWindow::_disconnectSignals()
                &ZebMainWindow::_onLogSettingsSetDirectory);
     disconnect(ui->menuAssistants, &QMenu::aboutToShow, this, &ZebMainWindow::_onAssistantMenuAboutToShow);
     disconnect(ui->mdiArea, &QMdiArea::subWindowActivated, this, &ZebMainWindow::_onSubWindowActivated);
+    disconnect(m_tlManagerWidget, &ZebTLManagerWidget::reload, this, &ZebMainWindow::onReloadSDK);
     for (QAction* action : {ui->actionPNG, ui->actionBMP, ui->actionRAW})
         disconnect(action, &QAction::triggered, this, &ZebMainWindow::_onAutoSaveSettingsChecked);
 }
@@ -237,10 +242,9 @@ bool ZebMainWindow::_initSDK()
     if (!zkInitSdk(ZebSdkLibrary::instance(), searchPath))
         return false;
 
-    QList<ZK_TL_INFO> tlList;
     QList<uint32_t> sdkIndices;
-    _getTLList(tlList, &sdkIndices);
-    _createCameraManagers(tlList, sdkIndices, enabledPaths);
+    _getTLList(m_startupTLList, &sdkIndices);
+    _createCameraManagers(m_startupTLList, sdkIndices, enabledPaths);
     return true;
 }
 
@@ -319,6 +323,86 @@ void ZebMainWindow::_closeCamera(const ZebCameraInfo& cameraInfo)
     manager->CloseCamera(cameraInfo.key());
 }
 
+void ZebMainWindow::_updateOpenCameraCount(QObject* goingAway)
+{
+    if (!m_tlManagerWidget)
+        return;
+    int count = 0;
+    for (QMdiSubWindow* subWindow : ui->mdiArea->subWindowList()) {
+        if (subWindow != goingAway)
+            ++count;
+    }
+    m_tlManagerWidget->setOpenCameraCount(count);
+}
+
+void ZebMainWindow::_deleteCameraWindows()
+{
+    // Closed sub-windows waiting for their deferred deletion are still
+    // children of the area: they go too.
+    QList<QPointer<QMdiSubWindow>> subWindows;
+    for (QMdiSubWindow* subWindow : ui->mdiArea->findChildren<QMdiSubWindow*>())
+        subWindows << subWindow;
+    for (const QPointer<QMdiSubWindow>& subWindow : subWindows)
+        delete subWindow.data();
+}
+
+// ---- Transport-layer settings at run time --------------------------------
+
+bool ZebMainWindow::onReloadSDK(QString additionalSearchPath)
+{
+    const ZebWaitCursor cursor;
+    _deleteCameraWindows();
+    m_discoveryWidget->reset();
+    const QString searchPath = ZebUtil::getGenTLSearchPath(additionalSearchPath);
+    // Every system closes while the library that opened it is still loaded.
+    _deleteCameraManagers();
+    zkCloseSdk(ZebSdkLibrary::instance());
+    if (!zkInitSdk(ZebSdkLibrary::instance(), searchPath))
+        return false;
+    QList<ZK_TL_INFO> tlList;
+    _getTLList(tlList);
+    m_tlManagerWidget->setProducerList(tlList);
+    return true;
+}
+
+void ZebMainWindow::onApplyTLSettings()
+{
+    const ZebWaitCursor cursor;
+    QString additionalSearchPath;
+    QStringList enabledPaths;
+    if (!_readTLSettings(additionalSearchPath, enabledPaths))
+        return;
+    QList<ZK_TL_INFO> tlList;
+    QList<uint32_t> sdkIndices;
+    _getTLList(tlList, &sdkIndices);
+    _deleteCameraWindows();
+    m_discoveryWidget->reset();
+    _createCameraManagers(tlList, sdkIndices, enabledPaths);
+    m_discoveryWidget->initialize(m_cameraManagers, true);
+}
+
+void ZebMainWindow::onRevertTLSettings()
+{
+    const ZebWaitCursor cursor;
+    QString additionalSearchPath;
+    QStringList enabledPaths;
+    if (!_readTLSettings(additionalSearchPath, enabledPaths))
+        return;
+    _deleteCameraWindows();
+    m_discoveryWidget->reset();
+    const QString searchPath = ZebUtil::getGenTLSearchPath(additionalSearchPath);
+    _deleteCameraManagers();
+    zkCloseSdk(ZebSdkLibrary::instance());
+    if (!zkInitSdk(ZebSdkLibrary::instance(), searchPath))
+        return;
+    QList<ZK_TL_INFO> tlList;
+    QList<uint32_t> sdkIndices;
+    _getTLList(tlList, &sdkIndices);
+    m_tlManagerWidget->setProducerList(tlList);
+    _createCameraManagers(tlList, sdkIndices, enabledPaths);
+    m_discoveryWidget->initialize(m_cameraManagers, true);
+}
+
 bool ZebMainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Close && m_initCompleted)
@@ -332,8 +416,10 @@ bool ZebMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Destroy) {
         const QVariant info = watched->property("CameraInfo");
-        if (info.canConvert<ZebCameraInfo>())
+        if (info.canConvert<ZebCameraInfo>()) {
             _closeCamera(info.value<ZebCameraInfo>());
+            _updateOpenCameraCount(watched);
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -409,6 +495,7 @@ bool ZebMainWindow::_openCameraWindow(const ZebCameraInfo& info)
         subWindow->setMinimumSize(800, 600);
         subWindow->showMaximized();
     }
+    _updateOpenCameraCount();
     return true;
 }
 

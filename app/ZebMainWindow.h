@@ -18,6 +18,7 @@ class QMdiSubWindow;
 class ZebCameraManager;
 class ZebCameraWindow;
 class ZebDiscoveryWidget;
+class ZebTLManagerWidget;
 struct ZebCameraInfo;
 
 // The viewer's main window: start-up, the multiple-document area holding one
@@ -38,6 +39,7 @@ public:
     QMdiArea* mdiArea() const;
     const QList<ZebCameraManager*>& cameraManagers() const { return m_cameraManagers; }
     ZebDiscoveryWidget* discoveryWidget() const { return m_discoveryWidget; }
+    ZebTLManagerWidget* tlManagerWidget() const { return m_tlManagerWidget; }
 
     // The debug-level mask shared by the log menu.
     static quint32 debugLevelMask();
@@ -47,6 +49,13 @@ signals:
     void initCompleted();
 
 public slots:
+    // Answers of the transport-layer manager window: every camera window
+    // closes first; reload and revert start the SDK again, apply only
+    // rebuilds the camera managers.
+    bool onReloadSDK(QString additionalSearchPath);
+    void onRevertTLSettings();
+    void onApplyTLSettings();
+
     void onCameraSelected(ZebCameraInfo info);
     void onUpdateCheckStatusFactory();
     void onUpdateCheckStatusCustom();
@@ -82,6 +91,10 @@ private:
     void _disconnectSignals();
     ZebCameraManager* _findCameraManager(ZK_HANDLE systemHandle, const QString& tlType) const;
     void _closeCamera(const ZebCameraInfo& cameraInfo);
+    // Deletes every camera sub-window now (Qt would defer it), so that each
+    // closes its camera while the managers and the SDK still exist.
+    void _deleteCameraWindows();
+    void _updateOpenCameraCount(QObject* goingAway = nullptr);
     bool _openCameraWindow(const ZebCameraInfo& info);
     QMdiSubWindow* _findSubWindow(const QString& key) const;
     void _connectAssistants(ZebCameraWindow* window, bool connectThem);
@@ -98,5 +111,7 @@ private:
     QActionGroup* m_shadingMapGroup = nullptr;
     QPointer<QMdiSubWindow> m_lastActiveSubWindow;
     ZebDiscoveryWidget* m_discoveryWidget = nullptr;
+    ZebTLManagerWidget* m_tlManagerWidget = nullptr;
+    QList<ZK_TL_INFO> m_startupTLList;
     QList<ZebCameraManager*> m_cameraManagers;
 };

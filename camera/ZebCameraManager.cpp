@@ -33,6 +33,13 @@ ZebCameraManager::~ZebCameraManager()
     m_interfaces.clear();
     m_discoveryThread->endDiscovery(ULONG_MAX);
     delete m_discoveryThread;
+    // Cameras still open close their devices before their system goes.
+    ZebHandleMap::Entry entry;
+    while (m_cameras.takeFirst(&entry)) {
+        ZebLogTrace(ZebLogWarning, "%s camera %s still open, closing it", "ZebCameraManager::~ZebCameraManager",
+                    qPrintable(entry.key));
+        delete entry.camera;
+    }
     ZKSystemClose(m_systemHandle);
 }
 

@@ -34,6 +34,15 @@ bool ZebHandleMap::take(const QString& key, Entry* entry)
     return true;
 }
 
+bool ZebHandleMap::takeFirst(Entry* entry)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_entries.isEmpty())
+        return false;
+    *entry = m_entries.takeFirst();
+    return true;
+}
+
 void ZebHandleMap::clear()
 {
     QMutexLocker lock(&m_mutex);

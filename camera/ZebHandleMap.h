@@ -31,6 +31,8 @@ public:
     bool find(const QString& key, Entry* entry = nullptr) const;
     // Removes the first entry under the key and hands it out.
     bool take(const QString& key, Entry* entry = nullptr);
+    // Removes the front entry and hands it out; false when the list is empty.
+    bool takeFirst(Entry* entry);
     // Drops every entry; the cameras are not deleted.
     void clear();
     int count() const;

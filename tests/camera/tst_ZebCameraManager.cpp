@@ -56,6 +56,7 @@ private slots:
     void camerasOfAnInterfaceNotYetOpened();
     void settingsRoundTripThroughNonAsciiPath();
     void destroyingTheManagerClosesItsSystem();
+    void destroyingTheManagerClosesItsOpenCamerasFirst();
     void defaultScanEnablesEverySimulatedSystem();
 
 private:
@@ -544,6 +545,24 @@ void tst_ZebCameraManager::destroyingTheManagerClosesItsSystem()
     QCOMPARE(callCount("ZKSystemClose system=" + hex(system)), 0);
     delete manager;
     QCOMPARE(callCount("ZKSystemClose system=" + hex(system)), 1);
+}
+
+// A camera still open when its manager goes is closed before its system.
+void tst_ZebCameraManager::destroyingTheManagerClosesItsOpenCamerasFirst()
+{
+    ZebCameraManager* manager = nullptr;
+    ZebCameraInfo info;
+    QVERIFY(readyCamera(&manager, &info));
+    ZebCamera* camera = manager->OpenCamera(info, ZK_ACCESS_CONTROL);
+    QVERIFY(camera);
+    const ZK_HANDLE system = manager->systemHandle();
+    m_managers.removeOne(manager);
+    delete manager;
+    const QStringList lines = m_calls.lines();
+    const int deviceClose = lines.indexOf(QRegularExpression("^ZKDeviceClose .*"));
+    const int systemClose = lines.indexOf("ZKSystemClose system=" + hex(system));
+    QVERIFY(deviceClose >= 0);
+    QVERIFY(systemClose > deviceClose);
 }
 
 // The enabled paths of the default tl_settings.xml are those the SDK reports
