@@ -1,34 +1,46 @@
-// Draws a 2448 x 2048 display image into a 1600 x 1000 image view, at fit
-// to window and at 100 %, and times one frame each; in the same run, times
-// the SDK's Bayer-to-RGB32 conversion of an image of the same size.
+// Draws 2448 x 2048 display images into 1600 x 1000 image views as the
+// camera window does, one repaint per new image, and compares the cost
+// with a single-thread memcpy of the view's pixel bytes.
 //
-//   bench_image_view [--frames N] [--grab FOLDER]
+// First every view's rendering is checked against a plain nearest-pixel
+// reference. Then, in rounds, each contender (32-bit colour and 8-bit grey
+// at fit and at 100 %, and the memcpy) runs once per round in shuffled
+// order on images that rotate through more memory than the last-level
+// cache, 15 ms apart (one display interval); the figures are medians over
+// the rounds. Run on the offscreen platform, it then runs itself again
+// under Xvfb (QT_QPA_PLATFORM=xcb) when Xvfb is installed, where a repaint
+// also pushes the pixels to the X server, and prints those figures too.
+//
+//   bench_image_view [--rounds N] [--grab FOLDER]
+//
+// Exits 1 when a rendering differs from the reference or the offscreen
+// target (drawing at fit at most twice the memcpy) is missed.
 
 #include "ZebImageViewController.h"
 #include "ZebImageViewRenderer.h"
 #include "ZebImageViewWidget.h"
-#include "ZebSdk.h"
-#include "ZebSdkLibrary.h"
-#include "ZebUtil.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QFont>
 #include <QImage>
 #include <QLinearGradient>
-#include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScrollBar>
-#include <QTimer>
+#include <QThread>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -37,42 +49,24 @@ constexpr int kHeight = 2048;
 constexpr QSize kView(1600, 1000);
 constexpr quint64 kBayerRG8 = 0x01080009;
 constexpr quint64 kMono8 = 0x01080001;
+constexpr int kImages = 4; // 4 x 20 MB colour: well beyond the last-level cache
 
-// Counts the paints of the render widget, so a timing never covers skipped paints.
-class PaintCounter : public QObject
+double median(std::vector<double> v)
 {
-public:
-    int paints = 0;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-struct Timing
-{
-    double medianMs = 0;
-    double minMs = 0;
-};
-
-Timing measure(int runs, const std::function<void()>& work)
-{
-    std::vector<double> ms;
-    ms.reserve(size_t(runs));
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// A picture to look at: gradient, shapes, text and one-pixel checks.
-void paintScene(uchar* bgrx)
+void pause15()
+{
+    timespec t {0, 15 * 1000 * 1000};
+    while (nanosleep(&t, &t) != 0) {
+    }
+}
+
+// A picture to look at: gradient, shapes, text and one-pixel checks; the
+// index moves the shapes so that no two images are alike.
+void paintScene(uchar* bgrx, int index)
 {
     QImage scene(bgrx, kWidth, kHeight, kWidth * 4, QImage::Format_RGB32);
     QPainter p(&scene);
@@ -81,14 +75,14 @@ void paintScene(uchar* bgrx)
     gradient.setColorAt(1, QColor(200, 120, 30));
     p.fillRect(scene.rect(), gradient);
     p.setPen(QPen(Qt::white, 3));
-    for (int x = 0; x < kWidth; x += 200)
+    for (int x = index * 20; x < kWidth; x += 200)
         p.drawLine(x, 0, x, kHeight);
-    for (int y = 0; y < kHeight; y += 200)
+    for (int y = index * 20; y < kHeight; y += 200)
         p.drawLine(0, y, kWidth, y);
     p.setBrush(QColor(230, 30, 30));
-    p.drawEllipse(QPoint(600, 600), 300, 300);
+    p.drawEllipse(QPoint(600 + index * 40, 600), 300, 300);
     p.setBrush(QColor(30, 200, 60));
-    p.drawRect(1300, 300, 700, 500);
+    p.drawRect(1300, 300 + index * 40, 700, 500);
     p.setBrush(QColor(40, 80, 240));
     p.drawEllipse(QPoint(1800, 1500), 400, 250);
     QFont font;
@@ -115,6 +109,82 @@ ZK_BUFFER_INFO record(void* data, quint64 pixelType, quint64 size)
     return info;
 }
 
+// What the renderer must show: destination pixel (x, y) is image pixel
+// (source.x + floor((x + 0.5) * source.width / destination.width), likewise
+// for y), black outside the image; grey beyond the destination.
+QImage reference(const ZK_BUFFER_INFO& image, const QRect& source, const QRect& destination, const QSize& size)
+{
+    QImage out(size, QImage::Format_RGB32);
+    out.fill(QColor(128, 128, 128));
+    const bool grey = image.pixelType == kMono8;
+    const auto* bits = static_cast<const uchar*>(image.data);
+    for (int y = 0; y < qMin(destination.height(), size.height()); ++y) {
+        const qint64 iy = source.y() + (2 * qint64(y) + 1) * source.height() / (2 * qint64(destination.height()));
+        auto* line = reinterpret_cast<quint32*>(out.scanLine(y));
+        for (int x = 0; x < qMin(destination.width(), size.width()); ++x) {
+            const qint64 ix = source.x() + (2 * qint64(x) + 1) * source.width() / (2 * qint64(destination.width()));
+            if (ix < 0 || iy < 0 || ix >= kWidth || iy >= kHeight) {
+                line[x] = 0xFF000000u;
+                continue;
+            }
+            const size_t i = size_t(iy) * kWidth + size_t(ix);
+            if (grey) {
+                const quint32 g = bits[i];
+                line[x] = 0xFF000000u | g | (g << 8) | (g << 16);
+            } else {
+                line[x] = 0xFF000000u | reinterpret_cast<const quint32*>(bits)[i];
+            }
+        }
+    }
+    return out;
+}
+
+struct View {
+    const char* name;
+    bool colour;
+    bool fit;
+    std::unique_ptr<ZebImageViewWidget> widget;
+};
+
+// The offscreen figures and, under Xvfb, the same run on a real X server.
+QByteArray runUnderXvfb(const QStringList& arguments)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return QByteArray("Xvfb not installed: no figures under a real X server.\n");
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1920x1200x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+    if (!server.waitForStarted(5000))
+        return QByteArray("Xvfb did not start.\n");
+    QByteArray display;
+    QElapsedTimer wait;
+    wait.start();
+    while (!display.contains('\n') && wait.elapsed() < 10000 && server.state() == QProcess::Running) {
+        server.waitForReadyRead(100);
+        display += server.readAllStandardOutput();
+    }
+    QByteArray out;
+    if (display.trimmed().isEmpty()) {
+        out = "Xvfb gave no display number.\n";
+    } else {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(600000);
+        out = child.readAll();
+    }
+    server.terminate();
+    if (!server.waitForFinished(5000))
+        server.kill();
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,130 +193,138 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    int frames = 60;
+    int rounds = 40;
     QString grabFolder;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--frames") && i + 1 < args.size())
-            frames = qMax(3, args.at(++i).toInt());
+        if (args.at(i) == QLatin1String("--rounds") && i + 1 < args.size())
+            rounds = qMax(5, args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--grab") && i + 1 < args.size())
             grabFolder = args.at(++i);
     }
-
-    // The conversion, through the SDK the viewer uses.
-    const QString binDir = QCoreApplication::applicationDirPath();
-    if (qEnvironmentVariableIsEmpty("KRV_SDK_BIN_64"))
-        qputenv("KRV_SDK_BIN_64", binDir.toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("GENICAM_GENTL64_PATH"))
-        qputenv("GENICAM_GENTL64_PATH", (binDir + QStringLiteral("/cti")).toLocal8Bit());
-    // A failed start shows a message box; nobody is there to close it.
-    QTimer boxCloser;
-    QObject::connect(&boxCloser, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                std::printf("SDK start failed: %s\n", qPrintable(box->text().trimmed()));
-                box->done(QMessageBox::Ok);
-            }
-        }
-    });
-    boxCloser.start(50);
-
-    std::vector<uchar> bayer(size_t(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            bayer[size_t(y) * kWidth + x] = uchar((x * 3 + y * 5) & 0xFF);
-    std::vector<uchar> converted(size_t(kWidth) * kHeight * 4);
-
-    bool converts = false;
-    Timing conversion;
-    int convertResult = ZEB_SDK_NOT_LOADED;
-    ZebSdkLibrary& sdk = ZebSdkLibrary::instance();
-    if (zkInitSdk(sdk, ZebUtil::getGenTLSearchPath())) {
-        const ZK_BUFFER_INFO source = record(bayer.data(), kBayerRG8, bayer.size());
-        convertResult = ZKUtilBufferBayerToRGB32(source, converted.data(), converted.size());
-        if (convertResult == 0) {
-            converts = true;
-            conversion = measure(qMax(5, frames / 4), [&] {
-                ZKUtilBufferBayerToRGB32(source, converted.data(), converted.size());
-            });
-        }
-    }
-    boxCloser.stop();
+    const QString platform = QGuiApplication::platformName();
 
     // The display images: 32-bit B,G,R,unused and 8-bit grey.
-    std::vector<uchar> display(size_t(kWidth) * kHeight * 4);
-    paintScene(display.data());
-    std::vector<uchar> grey(size_t(kWidth) * kHeight);
-    for (size_t i = 0; i < grey.size(); ++i)
-        grey[i] = display[i * 4 + 1];
-
-    ZebImageViewWidget view;
-    view.setImageSize(kWidth, kHeight);
-    view.show();
-    for (int i = 0; i < 5 && view.renderWidget()->size() != kView; ++i) {
-        view.resize(view.size() + kView - view.renderWidget()->size());
-        QCoreApplication::processEvents();
+    std::vector<std::vector<uchar>> colour(kImages), grey(kImages);
+    for (int k = 0; k < kImages; ++k) {
+        colour[size_t(k)].resize(size_t(kWidth) * kHeight * 4);
+        paintScene(colour[size_t(k)].data(), k);
+        grey[size_t(k)].resize(size_t(kWidth) * kHeight);
+        for (size_t i = 0; i < grey[size_t(k)].size(); ++i)
+            grey[size_t(k)][i] = colour[size_t(k)][i * 4 + 1];
     }
-    ZebImageViewRenderer* renderer = view.renderWidget();
-    std::printf("render widget %dx%d, platform %s\n", renderer->width(), renderer->height(),
-                qPrintable(QGuiApplication::platformName()));
+    auto imageRecord = [&](bool isColour, int k) {
+        return isColour ? record(colour[size_t(k)].data(), kBayerRG8, colour[size_t(k)].size())
+                        : record(grey[size_t(k)].data(), kMono8, grey[size_t(k)].size());
+    };
 
-    PaintCounter counter;
-    renderer->installEventFilter(&counter);
-    bool allPainted = true;
-    auto drawTime = [&](const char* zoomSlot, bool centre) {
-        QMetaObject::invokeMethod(&view, zoomSlot);
-        if (centre) {
-            for (QScrollBar* bar : view.findChildren<QScrollBar*>())
+    std::vector<View> views;
+    views.push_back({"32-bit colour at fit", true, true, nullptr});
+    views.push_back({"32-bit colour at 100 %", true, false, nullptr});
+    views.push_back({"8-bit grey at fit", false, true, nullptr});
+    views.push_back({"8-bit grey at 100 %", false, false, nullptr});
+    for (View& v : views) {
+        v.widget.reset(new ZebImageViewWidget);
+        v.widget->setImageSize(kWidth, kHeight);
+        v.widget->show();
+        for (int i = 0; i < 5 && v.widget->renderWidget()->size() != kView; ++i) {
+            v.widget->resize(v.widget->size() + kView - v.widget->renderWidget()->size());
+            QCoreApplication::processEvents();
+        }
+        QMetaObject::invokeMethod(v.widget.get(), v.fit ? "_onZoomFitToScreen" : "_onResetZoom");
+        v.widget->setImage(imageRecord(v.colour, 0));
+        if (!v.fit) {
+            for (QScrollBar* bar : v.widget->findChildren<QScrollBar*>())
                 bar->setValue(bar->maximum() / 2);
         }
         QCoreApplication::processEvents();
-        for (int i = 0; i < 5; ++i)
-            renderer->repaint();
-        counter.paints = 0;
-        const Timing timing = measure(frames, [&] { renderer->repaint(); });
-        allPainted = allPainted && counter.paints == frames;
-        return timing;
-    };
-    auto keepGrab = [&](const QString& name) {
-        if (grabFolder.isEmpty())
-            return;
-        QDir().mkpath(grabFolder);
-        view.grab().save(grabFolder + QLatin1Char('/') + name + QStringLiteral(".png"));
-    };
+    }
+    const QSize rendered = views.front().widget->renderWidget()->size();
+    std::printf("platform %s: render widgets %dx%d, fit zoom %.2f %%, %d images of %dx%d rotating\n",
+                qPrintable(platform), rendered.width(), rendered.height(), views.front().widget->zoomPercentage(),
+                kImages, kWidth, kHeight);
 
-    view.setImage(record(display.data(), kBayerRG8, display.size()));
-    const Timing colourFit = drawTime("_onZoomFitToScreen", false);
-    const double fitZoom = view.zoomPercentage();
-    keepGrab(QStringLiteral("bench-colour-fit"));
-    const Timing colourFull = drawTime("_onResetZoom", true);
-    keepGrab(QStringLiteral("bench-colour-100"));
+    // Check every view against the reference, with every image.
+    bool ok = rendered == kView;
+    if (!ok)
+        std::printf("CHECK FAILED  the render widget is %dx%d, not %dx%d\n", rendered.width(), rendered.height(),
+                    kView.width(), kView.height());
+    for (View& v : views) {
+        ZebImageViewRenderer* r = v.widget->renderWidget();
+        for (int k = 0; k < kImages && ok; ++k) {
+            v.widget->setImage(imageRecord(v.colour, k));
+            QImage drawn(r->size(), QImage::Format_RGB32);
+            drawn.fill(Qt::magenta);
+            r->render(&drawn);
+            const QImage expected = reference(r->image(), r->sourceRect(), r->destinationRect(), r->size());
+            if (drawn != expected) {
+                std::printf("CHECK FAILED  %s, image %d: the drawing differs from the nearest-pixel reference\n",
+                            v.name, k);
+                ok = false;
+            }
+        }
+        if (!grabFolder.isEmpty()) {
+            QDir().mkpath(grabFolder);
+            QString file = QString::fromLatin1(v.name).replace(QLatin1Char(' '), QLatin1Char('-'))
+                               .remove(QLatin1Char('%'));
+            v.widget->grab().save(grabFolder + QStringLiteral("/bench-") + file + QStringLiteral(".png"));
+        }
+    }
+    if (!ok)
+        return 1;
 
-    view.setImage(record(grey.data(), kMono8, grey.size()));
-    const Timing greyFit = drawTime("_onZoomFitToScreen", false);
-    keepGrab(QStringLiteral("bench-grey-fit"));
-    const Timing greyFull = drawTime("_onResetZoom", true);
-    keepGrab(QStringLiteral("bench-grey-100"));
-
-    std::printf("image %dx%d into a %dx%d view, %d frames each (median, best) in ms:\n", kWidth, kHeight,
-                kView.width(), kView.height(), frames);
-    std::printf("  draw 32-bit RGB at fit (%.2f %%):   %8.3f  %8.3f\n", fitZoom, colourFit.medianMs, colourFit.minMs);
-    std::printf("  draw 32-bit RGB at 100 %%:          %8.3f  %8.3f\n", colourFull.medianMs, colourFull.minMs);
-    std::printf("  draw 8-bit grey at fit (%.2f %%):   %8.3f  %8.3f\n", fitZoom, greyFit.medianMs, greyFit.minMs);
-    std::printf("  draw 8-bit grey at 100 %%:          %8.3f  %8.3f\n", greyFull.medianMs, greyFull.minMs);
+    // Timing: a new image into each view, one repaint, 15 ms apart.
+    const size_t viewBytes = size_t(kView.width()) * kView.height() * 4;
+    std::vector<std::vector<uchar>> copySources(kImages * 3, std::vector<uchar>(viewBytes, 1));
+    std::vector<uchar> copyTarget(viewBytes, 2);
+    const int contenders = int(views.size()) + 1; // the last: memcpy
+    std::vector<std::vector<double>> ms(static_cast<size_t>(contenders));
+    std::vector<int> order(static_cast<size_t>(contenders));
+    for (int i = 0; i < contenders; ++i)
+        order[size_t(i)] = i;
+    std::mt19937 random(4711);
+    int image = 0, source = 0;
+    bool allPainted = true;
+    for (int round = -1; round < rounds; ++round) {
+        std::shuffle(order.begin(), order.end(), random);
+        for (int c : order) {
+            QElapsedTimer timer;
+            if (c < int(views.size())) {
+                View& v = views[size_t(c)];
+                image = (image + 1) % kImages;
+                v.widget->setImage(imageRecord(v.colour, image));
+                timer.start();
+                v.widget->renderWidget()->repaint();
+            } else {
+                source = (source + 1) % int(copySources.size());
+                timer.start();
+                std::memcpy(copyTarget.data(), copySources[size_t(source)].data(), viewBytes);
+            }
+            const double t = double(timer.nsecsElapsed()) / 1e6;
+            if (round >= 0)
+                ms[size_t(c)].push_back(t);
+            pause15();
+        }
+    }
+    const double copy = median(ms.back());
+    std::printf("median of %d rounds, one call each in shuffled order, 15 ms apart (ms):\n", rounds);
+    for (size_t i = 0; i < views.size(); ++i)
+        std::printf("  draw %-24s %8.3f   %5.2f x memcpy\n", views[i].name, median(ms[i]), median(ms[i]) / copy);
+    std::printf("  memcpy %.1f MB, 1 thread    %8.3f\n", double(viewBytes) / 1e6, copy);
     if (!allPainted)
         std::printf("warning: some repaints did not paint\n");
-    if (converts) {
-        std::printf("  Bayer-to-RGB32 conversion (BayerRG8): %8.3f  %8.3f\n", conversion.medianMs, conversion.minMs);
-        const double worst = std::max(colourFit.medianMs, colourFull.medianMs);
-        std::printf("drawing / converting: %.2f (%s)\n", worst / conversion.medianMs,
-                    worst <= conversion.medianMs ? "drawing costs no more than converting"
-                                                 : "drawing costs more than converting");
-    } else {
-        std::printf("  Bayer-to-RGB32 conversion: not available yet (ZKUtilBufferBayerToRGB32 returned %d)\n",
-                    convertResult);
-    }
 
-    zkCloseSdk(sdk);
-    return 0;
+    if (platform == QLatin1String("offscreen")) {
+        const double fit = std::max(median(ms[0]), median(ms[2]));
+        const bool met = fit <= 2 * copy;
+        std::printf("Target (offscreen):\n%s drawing a frame at fit at most twice the memcpy: %.2f x\n",
+                    met ? "  met    " : "  MISSED ", fit / copy);
+        ok = ok && met;
+        std::printf("\nUnder a real X server:\n");
+        std::fflush(stdout);
+        QStringList childArgs = args.mid(1);
+        const QByteArray child = runUnderXvfb(childArgs);
+        std::printf("%s", child.constData());
+    }
+    return ok ? 0 : 1;
 }

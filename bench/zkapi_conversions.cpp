@@ -1,121 +1,646 @@
-// Speed of the SDK's image conversions on a 2448 x 2048 frame: each
-// conversion the viewer's consumer runs, in MB/s of output and as a ratio
-// to memcpy of the same output size (and to OpenCV's Bayer conversion when
-// OpenCV was found at configure time).
+// The SDK's image conversions as the viewer's consumer calls them: one call
+// per displayed frame, a display interval apart, on frames that are not in
+// the cache. Beside them memcpy of the output (one thread and all threads)
+// and, when OpenCV was found at configure time, OpenCV's Bayer conversion
+// producing the same 8-bit B, G, R, A image.
+//
+// Every output is checked against a plain reference (and OpenCV's on the
+// interior pixels) before anything is timed. Then, in rounds, each
+// contender runs once per round in shuffled order, on buffers that rotate
+// through more memory than the last-level cache, with a pause of 15 ms
+// between calls; the figures are medians over the rounds. The whole is run
+// twice: in a child process confined to one CPU (sched_setaffinity before
+// any thread exists, so every thread of the SDK shares it) and in this
+// process on all the CPUs it may use.
+//
+//   zkapi_conversions [--rounds N] [--sizes 1.3,5,20]
+//
+// Exits 1 when an output differs or a target is missed.
 
+#include "ZkbReference.h"
 #include "zkapi.h"
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #ifdef ZKB_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 #endif
 
 namespace {
 
-const uint64_t kWidth = 2448;
-const uint64_t kHeight = 2048;
-const int kRuns = 40;
+using namespace zkb;
+constexpr long kPauseNs = 15 * 1000 * 1000; // one display interval
 
-// Best time of kRuns calls, in seconds, after two warm-up calls.
-double best(const std::function<void()>& f)
+// ---- clocks -------------------------------------------------------------
+
+double nowMs(clockid_t clock)
 {
-    f();
-    f();
-    double t = 1e9;
-    for (int i = 0; i < kRuns; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        f();
-        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - start;
-        t = std::min(t, d.count());
-    }
-    return t;
+    timespec t {};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-std::vector<uint8_t> noise(size_t bytes, unsigned mask16 = 0xFFFF)
+void pause15()
 {
-    std::vector<uint8_t> v(bytes);
-    uint32_t seed = 2463534242u;
-    for (size_t i = 0; i + 1 < bytes; i += 2) {
-        seed ^= seed << 13;
-        seed ^= seed >> 17;
-        seed ^= seed << 5;
-        const unsigned w = seed & mask16;
-        v[i] = uint8_t(w);
-        v[i + 1] = uint8_t(w >> 8);
+    timespec t {0, kPauseNs};
+    while (nanosleep(&t, &t) != 0) {
     }
-    return v;
 }
 
-struct Case {
-    const char* name;
-    uint64_t pixelType;
-    uint64_t inputBytes;
-    uint64_t outputBytes;
-    int (*convert)(ZK_BUFFER_INFO, void*, uint64_t);
-    unsigned mask16;
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int allowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return int(std::max(1u, std::thread::hardware_concurrency()));
+    return std::max(1, CPU_COUNT(&set));
+}
+
+// The largest cache of CPU 0 as the kernel describes it (sysconf can give
+// the host's figure inside a virtual machine).
+uint64_t lastLevelCacheBytes()
+{
+    uint64_t best = 0;
+    for (int i = 0; i < 8; ++i) {
+        const std::string file = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/size";
+        FILE* f = std::fopen(file.c_str(), "r");
+        if (!f)
+            break;
+        unsigned long long value = 0;
+        char unit = 0;
+        if (std::fscanf(f, "%llu%c", &value, &unit) >= 1)
+            best = std::max<uint64_t>(best, value << (unit == 'K' ? 10 : unit == 'M' ? 20 : 0));
+        std::fclose(f);
+    }
+    if (best == 0) {
+        const long bytes = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        best = bytes > 0 ? uint64_t(bytes) : uint64_t(32) << 20;
+    }
+    return best;
+}
+
+// ---- memcpy on all threads: a team that sleeps between calls ------------
+
+class Team
+{
+public:
+    explicit Team(int threads)
+    {
+        for (int i = 1; i < threads; ++i)
+            m_threads.emplace_back([this, i] { serve(i); });
+        m_size = threads;
+    }
+    ~Team()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+    // Runs part(i, n) for i in [0, n) on the team, part 0 on the caller.
+    void run(const std::function<void(int, int)>& part)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_part = &part;
+            m_pending = m_size - 1;
+            ++m_generation;
+        }
+        m_wake.notify_all();
+        part(0, m_size);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_pending == 0; });
+    }
+
+    int size() const { return m_size; }
+
+private:
+    void serve(int index)
+    {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int, int)>* part;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_generation != seen; });
+                seen = m_generation;
+                if (m_quit)
+                    return;
+                part = m_part;
+            }
+            (*part)(index, m_size);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (--m_pending == 0)
+                m_done.notify_one();
+        }
+    }
+
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    const std::function<void(int, int)>* m_part = nullptr;
+    uint64_t m_generation = 0;
+    int m_pending = 0;
+    int m_size = 1;
+    bool m_quit = false;
 };
+
+// ---- inputs and references ----------------------------------------------
+
+void fillNoise(uint8_t* p, size_t bytes, uint32_t seed)
+{
+    uint32_t s = seed | 1;
+    size_t i = 0;
+    for (; i + 4 <= bytes; i += 4) {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        std::memcpy(p + i, &s, 4);
+    }
+    for (; i < bytes; ++i)
+        p[i] = uint8_t(i * 131);
+}
+
+// Noise in the significant bits only, as a camera sends it.
+void maskWords(uint8_t* p, size_t bytes, uint16_t mask)
+{
+    for (size_t i = 0; i + 1 < bytes; i += 2)
+        p[i + 1] &= uint8_t(mask >> 8);
+}
+
+ZK_BUFFER_INFO record(const void* data, uint64_t w, uint64_t h, uint64_t size, uint64_t pixelType)
+{
+    ZK_BUFFER_INFO info;
+    std::memset(&info, 0, sizeof info);
+    info.data = const_cast<void*>(data);
+    info.width = w;
+    info.height = h;
+    info.size = size;
+    info.pixelType = pixelType;
+    return info;
+}
+
+// ---- the contenders ----------------------------------------------------
+
+enum class Kind { Convert, Memcpy1, MemcpyAll, OpenCv8, OpenCv12 };
+
+struct Contender {
+    std::string name;
+    Kind kind;
+    uint64_t pixelType; // input format (conversions, OpenCV)
+    unsigned inBytesX2; // input bytes per pixel, times 2
+    unsigned outBytes;  // output bytes per pixel
+    int (*convert)(ZK_BUFFER_INFO, void*, uint64_t);
+};
+
+std::vector<Contender> contenders()
+{
+    std::vector<Contender> c = {
+        {"Mono12Packed -> Mono8", Kind::Convert, kMono12Packed, 3, 1, ZKUtilBuffer12BitTo8Bit},
+        {"Mono12Packed -> 16 bit", Kind::Convert, kMono12Packed, 3, 2, ZKUtilBuffer12BitTo16Bit},
+        {"Mono12 -> Mono8", Kind::Convert, kMono12, 4, 1, ZKUtilBuffer16BitTo8Bit},
+        {"Mono16 -> Mono8", Kind::Convert, kMono16, 4, 1, ZKUtilBuffer16BitTo8Bit},
+        {"BayerRG8 -> RGB32", Kind::Convert, kBayerRG8, 2, 4, ZKUtilBufferBayerToRGB32},
+        {"BayerRG12 -> RGB32", Kind::Convert, kBayerRG12, 4, 4, ZKUtilBufferBayerToRGB32},
+        {"BayerRG12Packed -> RGB32", Kind::Convert, kBayerRG12Packed, 3, 4, ZKUtilBufferBayerToRGB32},
+        {"memcpy 1 B/px, 1 thread", Kind::Memcpy1, 0, 2, 1, nullptr},
+        {"memcpy 2 B/px, 1 thread", Kind::Memcpy1, 0, 4, 2, nullptr},
+        {"memcpy 4 B/px, 1 thread", Kind::Memcpy1, 0, 8, 4, nullptr},
+        {"memcpy 1 B/px, all threads", Kind::MemcpyAll, 0, 2, 1, nullptr},
+        {"memcpy 4 B/px, all threads", Kind::MemcpyAll, 0, 8, 4, nullptr},
+    };
+#ifdef ZKB_HAVE_OPENCV
+    c.push_back({"OpenCV BayerRG8 -> BGRA", Kind::OpenCv8, kBayerRG8, 2, 4, nullptr});
+    c.push_back({"OpenCV BayerRG12 -> BGRA", Kind::OpenCv12, kBayerRG12, 4, 4, nullptr});
+#endif
+    return c;
+}
+
+struct Size {
+    const char* name;
+    uint64_t width;
+    uint64_t height;
+};
+
+const Size kSizes[] = {{"1.3 MP", 1280, 1024}, {"5 MP", 2448, 2048}, {"20 MP", 5472, 3648}};
+constexpr int kSizeCount = 3;
+constexpr int kMaxContenders = 16;
+
+struct Figures {
+    double wallMs = 0; // median time of a call
+    double cpuMs = 0;  // median CPU of the process from a call to the next
+    int result = 0;    // first non-zero result of a call
+};
+
+struct RunResult {
+    Figures f[kSizeCount][kMaxContenders];
+    bool checked = true;
+    int threads = 0;
+    int openCvThreads = 0;
+};
+
+// Frame memory of one size: slots that rotate, together larger than the
+// last-level cache, each holding the largest input and output.
+struct Frames {
+    uint64_t w = 0, h = 0;
+    size_t inBytes = 0, outBytes = 0;
+    std::vector<std::vector<uint8_t>> in, out;
+};
+
+class Runner
+{
+public:
+    Runner(int threads, const std::vector<bool>& sizes)
+        : m_team(threads)
+        , m_sizes(sizes)
+        , m_list(contenders())
+    {
+    }
+
+    bool check();
+    void time(int rounds, RunResult* result);
+
+private:
+    void call(const Contender& c, Frames& f, size_t slot, int* result);
+
+    Team m_team;
+    std::vector<bool> m_sizes;
+    std::vector<Contender> m_list;
+};
+
+void Runner::call(const Contender& c, Frames& f, size_t slot, int* result)
+{
+    const uint64_t n = f.w * f.h;
+    const uint8_t* in = f.in[slot].data();
+    uint8_t* out = f.out[slot].data();
+    const size_t outBytes = size_t(n * c.outBytes);
+    switch (c.kind) {
+    case Kind::Convert: {
+        const ZK_BUFFER_INFO image = record(in, f.w, f.h, n * c.inBytesX2 / 2, c.pixelType);
+        const int r = c.convert(image, out, outBytes);
+        if (r != 0 && *result == 0)
+            *result = r;
+        break;
+    }
+    case Kind::Memcpy1:
+        // From the other half of the slot: the input half may be smaller.
+        std::memcpy(out, f.out[(slot + 1) % f.out.size()].data(), outBytes);
+        break;
+    case Kind::MemcpyAll: {
+        const uint8_t* from = f.out[(slot + 1) % f.out.size()].data();
+        m_team.run([&](int i, int parts) {
+            const size_t b = outBytes * size_t(i) / size_t(parts), e = outBytes * size_t(i + 1) / size_t(parts);
+            std::memcpy(out + b, from + b, e - b);
+        });
+        break;
+    }
+    case Kind::OpenCv8:
+    case Kind::OpenCv12: {
+#ifdef ZKB_HAVE_OPENCV
+        // OpenCV names the pattern from the second row and column.
+        cv::Mat dst(int(f.h), int(f.w), CV_8UC4, out);
+        if (c.kind == Kind::OpenCv8) {
+            const cv::Mat src(int(f.h), int(f.w), CV_8UC1, const_cast<uint8_t*>(in));
+            cv::cvtColor(src, dst, cv::COLOR_BayerBG2BGRA);
+        } else {
+            // To 8 bits as ours: floor(v / 16), saturated.
+            const cv::Mat src(int(f.h), int(f.w), CV_16UC1, const_cast<uint8_t*>(in));
+            thread_local cv::Mat narrow;
+            src.convertTo(narrow, CV_8U, 1.0 / 16, -0.46875);
+            cv::cvtColor(narrow, dst, cv::COLOR_BayerBG2BGRA);
+        }
+#endif
+        break;
+    }
+    }
+}
+
+// Each conversion against its reference, and OpenCV's against ours on
+// the interior pixels, on well-formed frames of every size.
+bool Runner::check()
+{
+    bool ok = true;
+    for (int s = 0; s < kSizeCount; ++s) {
+        if (!m_sizes[size_t(s)])
+            continue;
+        const uint64_t w = kSizes[s].width, h = kSizes[s].height, n = w * h;
+        std::vector<uint8_t> in(size_t(n * 2)), ours(size_t(n * 4)), ref(size_t(n * 4));
+        for (const Contender& c : m_list) {
+            if (c.kind == Kind::Memcpy1 || c.kind == Kind::MemcpyAll)
+                continue;
+            fillNoise(in.data(), in.size(), uint32_t(c.pixelType * 2654435761u + n));
+            if (c.pixelType == kMono12 || c.pixelType == kBayerRG12)
+                maskWords(in.data(), in.size(), 0x0FFF);
+            const size_t outBytes = size_t(n * c.outBytes);
+            std::fill(ours.begin(), ours.end(), 0xA5);
+            if (c.kind == Kind::Convert) {
+                const int r = c.convert(record(in.data(), w, h, n * c.inBytesX2 / 2, c.pixelType), ours.data(),
+                                        outBytes);
+                if (c.outBytes == 4)
+                    referenceBayer(in.data(), c.pixelType, int64_t(w), int64_t(h), ref.data());
+                else if (c.outBytes == 2)
+                    referencePacked16(in.data(), n, reinterpret_cast<uint16_t*>(ref.data()));
+                else
+                    referenceMono8(in.data(), c.pixelType, n, ref.data());
+                const bool same = r == 0 && std::memcmp(ours.data(), ref.data(), outBytes) == 0;
+                if (!same) {
+                    std::printf("CHECK FAILED  %s, %s: result %d, output differs from the reference\n",
+                                kSizes[s].name, c.name.c_str(), r);
+                    ok = false;
+                }
+                continue;
+            }
+            // OpenCV: the interior pixels equal the reference (ours equals it everywhere).
+            Frames f;
+            f.w = w, f.h = h;
+            f.in.push_back(in);
+            f.out.emplace_back(size_t(n * 4));
+            f.out.emplace_back(size_t(n * 4));
+            int result = 0;
+            call(c, f, 0, &result);
+            referenceBayer(in.data(), c.pixelType, int64_t(w), int64_t(h), ref.data());
+            uint64_t differing = 0;
+            for (uint64_t y = 1; y + 1 < h; ++y)
+                differing += std::memcmp(f.out[0].data() + (y * w + 1) * 4, ref.data() + (y * w + 1) * 4,
+                                         size_t((w - 2) * 4))
+                    != 0;
+            if (differing) {
+                std::printf("CHECK FAILED  %s, %s: %llu interior rows differ from ours\n", kSizes[s].name,
+                            c.name.c_str(), static_cast<unsigned long long>(differing));
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+void Runner::time(int rounds, RunResult* result)
+{
+    const uint64_t llc = lastLevelCacheBytes();
+    std::mt19937 random(12345);
+    for (int s = 0; s < kSizeCount; ++s) {
+        if (!m_sizes[size_t(s)])
+            continue;
+        Frames f;
+        f.w = kSizes[s].width, f.h = kSizes[s].height;
+        const uint64_t n = f.w * f.h;
+        f.inBytes = size_t(n * 2);
+        f.outBytes = size_t(n * 4);
+        const size_t slots = std::max<size_t>(3, size_t(2 * llc / (f.inBytes + f.outBytes)) + 1);
+        for (size_t k = 0; k < slots; ++k) {
+            f.in.emplace_back(f.inBytes);
+            f.out.emplace_back(f.outBytes, uint8_t(k));
+            fillNoise(f.in.back().data(), f.inBytes, uint32_t(k * 7919 + s));
+        }
+        std::vector<size_t> order(m_list.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::vector<std::vector<double>> wall(m_list.size()), cpu(m_list.size());
+        size_t slot = 0;
+        // One warm-up round, not counted.
+        for (int r = -1; r < rounds; ++r) {
+            std::shuffle(order.begin(), order.end(), random);
+            for (size_t i : order) {
+                slot = (slot + 1) % slots;
+                const double c0 = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+                const double t0 = nowMs(CLOCK_MONOTONIC);
+                call(m_list[i], f, slot, &result->f[s][i].result);
+                const double t1 = nowMs(CLOCK_MONOTONIC);
+                pause15();
+                const double c1 = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+                if (r >= 0) {
+                    wall[i].push_back(t1 - t0);
+                    cpu[i].push_back(c1 - c0);
+                }
+            }
+        }
+        for (size_t i = 0; i < m_list.size(); ++i) {
+            result->f[s][i].wallMs = median(wall[i]);
+            result->f[s][i].cpuMs = median(cpu[i]);
+        }
+    }
+}
+
+bool readAll(int fd, void* data, size_t bytes)
+{
+    auto* p = static_cast<char*>(data);
+    while (bytes > 0) {
+        const ssize_t r = read(fd, p, bytes);
+        if (r <= 0)
+            return false;
+        p += r;
+        bytes -= size_t(r);
+    }
+    return true;
+}
+
+int find(const std::vector<Contender>& list, const char* name)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == name)
+            return int(i);
+    return -1;
+}
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const uint64_t n = kWidth * kHeight;
-    const Case cases[] = {
-        {"Mono12Packed -> 8 bit", 0x010C0006, n * 3 / 2, n, ZKUtilBuffer12BitTo8Bit, 0xFFFF},
-        {"Mono12Packed -> 16 bit", 0x010C0006, n * 3 / 2, n * 2, ZKUtilBuffer12BitTo16Bit, 0xFFFF},
-        {"Mono12 -> 8 bit", 0x01100005, n * 2, n, ZKUtilBuffer16BitTo8Bit, 0x0FFF},
-        {"Mono16 -> 8 bit", 0x01100007, n * 2, n, ZKUtilBuffer16BitTo8Bit, 0xFFFF},
-        {"BayerRG8 -> RGB32", 0x01080009, n, n * 4, ZKUtilBufferBayerToRGB32, 0xFFFF},
-        {"BayerRG12 -> RGB32", 0x01100011, n * 2, n * 4, ZKUtilBufferBayerToRGB32, 0x0FFF},
-        {"BayerRG12Packed -> RGB32", 0x010C002B, n * 3 / 2, n * 4, ZKUtilBufferBayerToRGB32, 0xFFFF},
-    };
-    std::printf("Frame %llu x %llu, best of %d runs, %u cores\n", static_cast<unsigned long long>(kWidth),
-                static_cast<unsigned long long>(kHeight), kRuns, std::thread::hardware_concurrency());
-#ifdef ZKB_HAVE_OPENCV
-    std::printf("OpenCV %s, %d threads\n", CV_VERSION, cv::getNumThreads());
-#endif
-    std::printf("\n");
-    std::printf("%-26s %10s %10s %10s %12s\n", "conversion", "ms", "MB/s out", "memcpy ms", "x memcpy");
-    for (const Case& c : cases) {
-        std::vector<uint8_t> input = noise(static_cast<size_t>(c.inputBytes), c.mask16);
-        std::vector<uint8_t> output(static_cast<size_t>(c.outputBytes));
-        std::vector<uint8_t> copySource(static_cast<size_t>(c.outputBytes), 1);
-        ZK_BUFFER_INFO image {};
-        image.data = input.data();
-        image.width = kWidth;
-        image.height = kHeight;
-        image.size = c.inputBytes;
-        image.pixelType = c.pixelType;
-        int result = 0;
-        const double t = best([&] { result = c.convert(image, output.data(), output.size()); });
-        if (result != 0) {
-            std::printf("%-26s failed: %d\n", c.name, result);
-            return 1;
+    int rounds = 25;
+    std::vector<bool> sizes(kSizeCount, true);
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--rounds" && i + 1 < argc) {
+            rounds = std::max(3, std::atoi(argv[++i]));
+        } else if (a == "--sizes" && i + 1 < argc) {
+            const std::string list = std::string(",") + argv[++i] + ",";
+            for (int s = 0; s < kSizeCount; ++s) {
+                std::string token = kSizes[s].name;
+                token = "," + token.substr(0, token.find(' ')) + ",";
+                sizes[size_t(s)] = list.find(token) != std::string::npos;
+            }
+        } else {
+            std::printf("usage: zkapi_conversions [--rounds N] [--sizes 1.3,5,20]\n");
+            return 2;
         }
-        const double tc = best([&] { std::memcpy(output.data(), copySource.data(), output.size()); });
-        std::printf("%-26s %10.2f %10.0f %10.2f %12.2f\n", c.name, t * 1e3, double(c.outputBytes) / t / 1e6,
-                    tc * 1e3, t / tc);
-#ifdef ZKB_HAVE_OPENCV
-        if (c.pixelType == 0x01080009 || c.pixelType == 0x01100011) {
-            const bool deep = c.pixelType == 0x01100011;
-            cv::Mat in(int(kHeight), int(kWidth), deep ? CV_16UC1 : CV_8UC1, input.data());
-            cv::Mat out;
-            const double to = best([&] { cv::cvtColor(in, out, cv::COLOR_BayerRG2BGRA); });
-            std::printf("%-26s %10.2f %10s %10s %12.2f  (ours / OpenCV: %.2f)\n", "  OpenCV cvtColor", to * 1e3,
-                        "", "", to / tc, t / to);
-        }
-#endif
     }
-#ifndef ZKB_HAVE_OPENCV
-    std::printf("\nOpenCV not found at configure time: no comparison.\n");
+    const std::vector<Contender> list = contenders();
+    const int cpus = allowedCpus();
+
+    // Single-threaded first, in a child confined to the CPU we are on,
+    // before this process has started any thread.
+    RunResult single {};
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        std::perror("pipe");
+        return 1;
+    }
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(std::max(0, sched_getcpu()), &one);
+        sched_setaffinity(0, sizeof one, &one);
+        RunResult r {};
+#ifdef ZKB_HAVE_OPENCV
+        cv::setNumThreads(1);
+        r.openCvThreads = cv::getNumThreads();
 #endif
-    return 0;
+        Runner runner(1, sizes);
+        r.checked = runner.check();
+        r.threads = 1;
+        if (r.checked)
+            runner.time(rounds, &r);
+        const bool written = write(pipeFds[1], &r, sizeof r) == ssize_t(sizeof r);
+        _exit(written ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    const bool gotChild = child > 0 && readAll(pipeFds[0], &single, sizeof single);
+    close(pipeFds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    if (!gotChild) {
+        std::printf("single-threaded run failed\n");
+        return 1;
+    }
+
+    RunResult multi {};
+#ifdef ZKB_HAVE_OPENCV
+    multi.openCvThreads = cv::getNumThreads();
+#endif
+    multi.threads = cpus;
+    bool checked = single.checked;
+    if (checked) {
+        Runner runner(cpus, sizes);
+        checked = runner.check();
+        if (checked)
+            runner.time(rounds, &multi);
+    }
+
+    double load[3] = {0, 0, 0};
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3)
+            load[0] = load[1] = load[2] = 0;
+        std::fclose(f);
+    }
+    std::printf("Conversions as the consumer calls them: median of %d rounds, each contender once a round in\n"
+                "shuffled order, %.0f ms apart, on frames rotating through more than twice the last-level cache\n"
+                "(%llu MiB). single: the process confined to one CPU; multi: %d CPUs allowed. cpu: CPU time of the\n"
+                "whole process from a call to the next (the pause included). Load average %.1f %.1f %.1f.\n",
+                rounds, kPauseNs / 1e6, static_cast<unsigned long long>(lastLevelCacheBytes() >> 20), cpus, load[0],
+                load[1], load[2]);
+#ifdef ZKB_HAVE_OPENCV
+    std::printf("OpenCV %s: %d threads multi, %d single.\n", CV_VERSION, multi.openCvThreads, single.openCvThreads);
+#else
+    std::printf("OpenCV not found at configure time: no comparison.\n");
+#endif
+    if (!checked) {
+        std::printf("\nOutputs differ from the reference: nothing timed.\n");
+        return 1;
+    }
+
+    bool ok = true;
+    std::vector<std::string> verdicts;
+    auto target = [&](bool met, const std::string& text) {
+        verdicts.push_back(std::string(met ? "  met     " : "  MISSED  ") + text);
+        ok = ok && met;
+    };
+    char line[256];
+    for (int s = 0; s < kSizeCount; ++s) {
+        if (!sizes[size_t(s)])
+            continue;
+        const uint64_t n = kSizes[s].width * kSizes[s].height;
+        std::printf("\n%s (%llu x %llu)       single ms   multi ms    multi cpu ms  x memcpy 1T (single)\n",
+                    kSizes[s].name, static_cast<unsigned long long>(kSizes[s].width),
+                    static_cast<unsigned long long>(kSizes[s].height));
+        const int memcpy1[5] = {-1, find(list, "memcpy 1 B/px, 1 thread"), find(list, "memcpy 2 B/px, 1 thread"), -1,
+                                find(list, "memcpy 4 B/px, 1 thread")};
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Figures& a = single.f[s][i];
+            const Figures& b = multi.f[s][i];
+            if (a.result || b.result) {
+                std::printf("  %-28s failed: %d / %d\n", list[i].name.c_str(), a.result, b.result);
+                ok = false;
+                continue;
+            }
+            const int m = memcpy1[list[i].outBytes];
+            const double copy = m >= 0 ? single.f[s][m].wallMs : 0;
+            std::printf("  %-28s %9.3f %10.3f %12.3f %10.2f   %6.0f MB/s out (multi)\n", list[i].name.c_str(),
+                        a.wallMs, b.wallMs, b.cpuMs, copy > 0 ? a.wallMs / copy : 0,
+                        double(n * list[i].outBytes) / (b.wallMs * 1e3));
+        }
+        // Targets.
+        const int copy1 = memcpy1[1];
+        for (const char* name : {"Mono12Packed -> Mono8", "Mono12 -> Mono8", "Mono16 -> Mono8"}) {
+            const int i = find(list, name);
+            const double ratio = single.f[s][i].wallMs / single.f[s][copy1].wallMs;
+            std::snprintf(line, sizeof line, "%s %s single-threaded: %.2f x memcpy of the output (<= 1.3)",
+                          kSizes[s].name, name, ratio);
+            target(ratio <= 1.3, line);
+        }
+        const int bayer = find(list, "BayerRG8 -> RGB32");
+#ifdef ZKB_HAVE_OPENCV
+        const int cv8 = find(list, "OpenCV BayerRG8 -> BGRA");
+        const int cv12 = find(list, "OpenCV BayerRG12 -> BGRA");
+        const int bayer12 = find(list, "BayerRG12 -> RGB32");
+        const double rs = single.f[s][bayer].wallMs / single.f[s][cv8].wallMs;
+        const double rm = multi.f[s][bayer].wallMs / multi.f[s][cv8].wallMs;
+        std::printf("  ours / OpenCV: BayerRG8 %.2f single, %.2f multi; BayerRG12 %.2f single, %.2f multi\n", rs, rm,
+                    single.f[s][bayer12].wallMs / single.f[s][cv12].wallMs,
+                    multi.f[s][bayer12].wallMs / multi.f[s][cv12].wallMs);
+        if (s == 1) {
+            std::snprintf(line, sizeof line, "5 MP BayerRG8 -> RGB32 / OpenCV: %.2f single, %.2f multi (<= 0.8)", rs,
+                          rm);
+            target(rs <= 0.8 && rm <= 0.8, line);
+        }
+#endif
+        if (s == 1) {
+            const double ratio = multi.f[s][bayer].cpuMs / single.f[s][bayer].cpuMs;
+            std::snprintf(line, sizeof line,
+                          "5 MP BayerRG8 -> RGB32 CPU per isolated call: %.3f ms multi, %.3f ms single: %.2f (<= 1.3)",
+                          multi.f[s][bayer].cpuMs, single.f[s][bayer].cpuMs, ratio);
+            target(ratio <= 1.3, line);
+        }
+    }
+    std::printf("\nTargets:\n");
+    for (const std::string& v : verdicts)
+        std::printf("%s\n", v.c_str());
+    return ok ? 0 : 1;
 }
