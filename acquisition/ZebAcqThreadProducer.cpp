@@ -11,6 +11,10 @@
 namespace {
 constexpr quint32 kWaitTimeoutMs = 1000;
 constexpr quint64 kRateWindow = 100;
+// The rate texts go to the GUI thread at most ten times a second, however
+// fast the camera is: at thousands of frames a second one queued text per
+// frame would keep the GUI thread busy for nothing a person could read.
+constexpr qint64 kRateTextIntervalMs = 100;
 } // namespace
 
 ZebAcqThreadProducer::ZebAcqThreadProducer(ZebAcqEngine* engine,
@@ -39,6 +43,7 @@ bool ZebAcqThreadProducer::startThread(qint64 imageCount, QThread::Priority prio
     m_nextFrameId = 0;
     m_windowImages = 0;
     m_windowBytes = 0;
+    m_rateTextTimer.invalidate();
     {
         QMutexLocker locker(&m_stopLock);
         m_stop = false;
@@ -186,6 +191,9 @@ void ZebAcqThreadProducer::_emitRates()
     const quint64 elapsedMs = quint64(m_rateTimer.elapsed());
     if (elapsedMs == 0)
         return;
+    if (m_rateTextTimer.isValid() && m_rateTextTimer.elapsed() < kRateTextIntervalMs)
+        return;
+    m_rateTextTimer.start();
     const double seconds = double(elapsedMs) / 1000.0;
     if (m_windowBytes != 0)
         emit dataRateReady(QString::number(double(m_windowBytes) / 1048576.0 / seconds, 'f', 4));

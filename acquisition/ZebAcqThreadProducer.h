@@ -11,8 +11,9 @@ class ZebAcqEngine;
 class ZebAcqThreadAutoSave;
 
 // Waits for filled stream buffers, counts lost images from gaps in the
-// frame IDs, measures the frame and data rates, offers images to the
-// auto-save thread and hands at most one image to the consumer.
+// frame IDs, measures the frame and data rates (emitted at most ten times a
+// second), offers images to the auto-save thread and hands at most one
+// image to the consumer.
 class ZebAcqThreadProducer : public QThread
 {
     Q_OBJECT
@@ -61,6 +62,7 @@ private:
     bool m_firstImage = true;
     QElapsedTimer m_rateTimer;
     quint64 m_windowBytes = 0;
+    QElapsedTimer m_rateTextTimer; // since the rate texts were last emitted
     ZebAcqThreadAutoSave* m_autoSave = nullptr;
     bool m_autoSaveOn = false;
     ZebAcqEngine* m_engine;

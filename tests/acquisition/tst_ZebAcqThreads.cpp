@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(ZebFakeSdk::Frame)
@@ -43,6 +44,7 @@ private slots:
     void skippedFramesGoBackToTheSdk_data();
     void skippedFramesGoBackToTheSdk();
     void consumerThrottlesAndTheSdkNeverRunsDry();
+    void rateTextsAtMostTenASecond();
     void snapTakesOneImage();
     void snapWithoutImageStopsTheCamera();
     void stopEndsAPausedProducer();
@@ -380,6 +382,43 @@ void tst_ZebAcqThreads::consumerThrottlesAndTheSdkNeverRunsDry()
     QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d{4}$"))
                 .match(dataRates.last().at(0).toString())
                 .hasMatch());
+}
+
+void tst_ZebAcqThreads::rateTextsAtMostTenASecond()
+{
+    startStream();
+    QSignalSpy rates(m_stream.get(), &ZebCameraDataStream::frameRateReady);
+    QSignalSpy dataRates(m_stream.get(), &ZebCameraDataStream::dataRateReady);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    m_sdk->startGenerator(250, frame(1)); // 4000 images a second
+    QVERIFY(m_stream->startCommand());
+    QTRY_VERIFY_WITH_TIMEOUT(m_sdk->generated() >= 2000 && rates.count() >= 3, 20000);
+    m_stream->Stop();
+    const qint64 ms = elapsed.elapsed();
+    const quint64 generated = m_sdk->generated();
+    m_sdk->stopGenerator();
+    QCoreApplication::processEvents();
+
+    // Not one text per image: at most one every 100 ms.
+    const QString counts = QStringLiteral("%1 and %2 rate texts for %3 images in %4 ms")
+                               .arg(rates.count())
+                               .arg(dataRates.count())
+                               .arg(generated)
+                               .arg(ms);
+    QVERIFY2(rates.count() <= ms / 100 + 2, qPrintable(counts));
+    QVERIFY2(dataRates.count() <= ms / 100 + 2, qPrintable(counts));
+    QVERIFY2(!dataRates.isEmpty(), qPrintable(counts));
+    // Still the rate of the window, about what the camera delivered.
+    QVector<double> fps;
+    for (const QList<QVariant>& args : qAsConst(rates)) {
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d$")).match(args.at(0).toString()).hasMatch());
+        fps << args.at(0).toString().toDouble();
+    }
+    std::sort(fps.begin(), fps.end());
+    const double delivered = 1000.0 * double(generated) / double(ms);
+    QVERIFY2(fps.at(fps.size() / 2) > delivered / 3 && fps.at(fps.size() / 2) < delivered * 3,
+             qPrintable(QStringLiteral("median %1, delivered %2 a second").arg(fps.at(fps.size() / 2)).arg(delivered)));
 }
 
 void tst_ZebAcqThreads::snapTakesOneImage()

@@ -321,20 +321,25 @@ void tst_ZebCameraDataStream::twoHundredFramesASecond()
     elapsed.start();
     QVERIFY(stream->Start(-1));
     QVERIFY(stream->startCommand());
-    QTRY_VERIFY_WITH_TIMEOUT(rates.count() >= 300, 20000);
+    uint64_t generated = 0, delivered = 0, lost = 0, frameLoss = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(m_frameCounters(kMono, &generated, &delivered, &lost, &frameLoss) == 0
+                                 && delivered >= 300 && rates.count() >= 5,
+                             20000);
     stream->Stop();
     const qint64 ms = elapsed.elapsed();
-    uint64_t generated = 0, delivered = 0, lost = 0, frameLoss = 0;
     QCOMPARE(m_frameCounters(kMono, &generated, &delivered, &lost, &frameLoss), 0);
+    // The rate texts come at most ten times a second, not with every frame.
+    QVERIFY2(rates.count() <= ms / 100 + 2,
+             qPrintable(QStringLiteral("%1 rate texts in %2 ms").arg(rates.count()).arg(ms)));
     QCOMPARE(lost, uint64_t(0)); // never out of queued buffers
     // At most one conversion every 15 ms, about a third of what arrives.
     QVERIFY2(ready.count() <= ms / 15 + 2,
              qPrintable(QStringLiteral("%1 converted of %2 in %3 ms").arg(ready.count()).arg(delivered).arg(ms)));
     QVERIFY(quint64(ready.count()) < delivered / 2);
     // The rate of a window that has just restarted rests on a few frames:
-    // judge the median of the last hundred rates.
+    // judge the median of the rates.
     QVector<double> last;
-    for (int i = qMax(0, rates.count() - 100); i < rates.count(); ++i)
+    for (int i = 0; i < rates.count(); ++i)
         last << rates.at(i).at(0).toString().toDouble();
     std::sort(last.begin(), last.end());
     const double fps = last.at(last.size() / 2);
