@@ -327,14 +327,30 @@ void tst_ZebAcqThreads::skippedFramesGoBackToTheSdk()
         frames << bad;
     }
     deliver(frames, handedOn);
-    deliver({frame(100)});
-    QTRY_VERIFY(!ready.isEmpty() && qvariant_cast<ZebAcqBufferPtr>(ready.last().at(0)));
-    QCOMPARE(qvariant_cast<ZebAcqBufferPtr>(ready.last().at(0))->getInfo().frameId, quint64(100));
+    // A good frame that finds the consumer still pausing after a bad one
+    // goes back to the SDK unshown, as any frame would: send good frames
+    // until one is shown.
+    auto shown = [&ready] { return !ready.isEmpty() && qvariant_cast<ZebAcqBufferPtr>(ready.last().at(0)); };
+    QElapsedTimer waited;
+    waited.start();
+    quint64 good = 100;
+    do {
+        deliver({frame(good++)});
+    } while (!QTest::qWaitFor(shown, 200) && waited.elapsed() < 10000);
+    QVERIFY(shown());
+    QVERIFY(qvariant_cast<ZebAcqBufferPtr>(ready.last().at(0))->getInfo().frameId >= 100);
+    int nullImages = 0;
+    for (const QList<QVariant>& args : qAsConst(ready)) {
+        if (ZebAcqBufferPtr buffer = qvariant_cast<ZebAcqBufferPtr>(args.at(0)))
+            QVERIFY(buffer->getInfo().frameId >= 100);
+        else
+            ++nullImages;
+    }
     if (nullImage) {
-        QVERIFY(ready.count() > 1);
+        QVERIFY(nullImages >= 1);
         QVERIFY(!qvariant_cast<ZebAcqBufferPtr>(ready.at(0).at(0)));
     } else {
-        QCOMPARE(ready.count(), 1);
+        QCOMPARE(nullImages, 0);
     }
     QVERIFY(m_sdk->logLines().contains(message));
     QCOMPARE(m_sdk->doubleQueues(), 0);
