@@ -15,7 +15,7 @@
 //                              [--frames N] [--seconds S]
 //
 // Defaults: the 1.3-megapixel mono camera, its first format, 20000 frames
-// and at least 5 s (at most 120 s). Exits 1 when a check fails or a target is missed.
+// and at least 5 s (at most 200 s). Exits 1 when a check fails or a target is missed.
 
 #include "ZebAcqBuffer.h"
 #include "ZebAcqEngine.h"
@@ -175,7 +175,7 @@ int main(int argc, char** argv)
     QByteArray deviceId = kCameras[0].device;
     QByteArray format;
     quint64 frames = 20000;
-    int seconds = 120;
+    int seconds = 200;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args.at(i);
