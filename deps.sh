@@ -7,6 +7,7 @@ ZEB_PACKAGES=(
     libqcustomplot-dev libeigen3-dev
     libpng-dev zlib1g-dev
     xvfb xauth
+    python3
 )
 
 zeb_install_packages() {

@@ -15,18 +15,21 @@
 #include "ZebPropertyWidget.h"
 #include "ZebSdkMetaTypes.h"
 #include "ZebSettings.h"
+#include "ZebTcpRequest.h"
 #include "ZebThreadImageWriter.h"
 #include "ZebUtil.h"
 #include "ZebWaitCursor.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDebug>
 #include <QDockWidget>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QTcpSocket>
 #include <QtEndian>
 
 #include <algorithm>
@@ -132,6 +135,9 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
     setWindowTitle(m_windowTitle);
 
     _probeCapabilities();
+
+    connect(this, &ZebCameraWindow::tcpSetFeatureValue, this, &ZebCameraWindow::onSetFeatureValue);
+    connect(this, &ZebCameraWindow::tcpGetFeatureValue, this, &ZebCameraWindow::onGetFeatureValue);
 }
 
 ZebCameraWindow::~ZebCameraWindow()
@@ -535,6 +541,42 @@ void ZebCameraWindow::_onAcquisitionError(int error)
     QMessageBox::critical(this, QString(),
                           QStringLiteral("<p align='center'>Acquisition Error!<br>")
                               + QStringLiteral("%1<br></p>").arg(error));
+}
+
+// ---- TCP requests --------------------------------------------------------
+
+void ZebCameraWindow::onGetFeatureValue(QTcpSocket* socket, QString featurename)
+{
+    const bool open = socket && socket->isOpen();
+    if (!m_camera) {
+        if (open)
+            socket->write(ZebTcpRequest::getReply(featurename, QStringLiteral("0"), ZebTcpRequest::NoCamera));
+        return;
+    }
+    QVariant value;
+    ZebFeatureManager* features = m_camera->remoteDeviceFeatureManager();
+    const bool ok = features && features->GetValueExt(featurename, value);
+    const QByteArray reply = ok ? ZebTcpRequest::getReply(featurename, value.toString(), ZebTcpRequest::Done)
+                                : ZebTcpRequest::getReply(featurename, QStringLiteral("0"), ZebTcpRequest::Failed);
+    if (open) {
+        qDebug().noquote() << QStringLiteral("--------socket write---------") + featurename;
+        socket->write(reply);
+    }
+}
+
+void ZebCameraWindow::onSetFeatureValue(QTcpSocket* socket, QString featurename, QVariant value)
+{
+    const bool open = socket && socket->isOpen();
+    const QString text = value.toString();
+    if (!m_camera) {
+        if (open)
+            socket->write(ZebTcpRequest::setReply(featurename, text, ZebTcpRequest::NoCamera));
+        return;
+    }
+    ZebFeatureManager* features = m_camera->remoteDeviceFeatureManager();
+    const bool ok = features && features->SetValueExt(featurename, value, true);
+    if (open)
+        socket->write(ZebTcpRequest::setReply(featurename, text, ok ? ZebTcpRequest::Done : ZebTcpRequest::Failed));
 }
 
 // ---- Saving -------------------------------------------------------------

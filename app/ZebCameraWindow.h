@@ -73,6 +73,10 @@ signals:
     void tcpGetFeatureValue(QTcpSocket* socket, QString featurename);
 
 public slots:
+    // TCP requests routed here by the main window: the reply goes to the
+    // socket before the slot returns.
+    void onSetFeatureValue(QTcpSocket* socket, QString featurename, QVariant value);
+    void onGetFeatureValue(QTcpSocket* socket, QString featurename);
     void onShowEventViewerWidget();
     void onInitDefectPixelCorection();
     void onInitShadingCorection();

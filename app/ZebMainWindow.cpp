@@ -13,11 +13,14 @@
 #include "ZebSdkLibrary.h"
 #include "ZebSettings.h"
 #include "ZebTLManagerWidget.h"
+#include "ZebTcpRequest.h"
+#include "ZebTcpServerWidget.h"
 #include "ZebUtil.h"
 #include "ZebWaitCursor.h"
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QFile>
 #include <QMdiArea>
@@ -25,6 +28,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTcpSocket>
 #include <QThread>
 
 #include <cstring>
@@ -75,6 +79,8 @@ ZebMainWindow::~ZebMainWindow()
         m_discoveryWidget = nullptr;
         delete m_tlManagerWidget;
         m_tlManagerWidget = nullptr;
+        delete m_tcpServerWidget;
+        m_tcpServerWidget = nullptr;
         _deleteCameraManagers();
         zkCloseSdk(ZebSdkLibrary::instance());
     }
@@ -86,16 +92,35 @@ QMdiArea* ZebMainWindow::mdiArea() const
     return ui->mdiArea;
 }
 
+quint32 ZebMainWindow::tcpPortFromArguments(const QStringList& arguments, bool* outOfRange)
+{
+    if (outOfRange)
+        *outOfRange = false;
+    if (arguments.size() <= 2 || arguments.at(1) != QLatin1String("tcpP"))
+        return 0;
+    bool ok = false;
+    const uint port = arguments.at(2).toUInt(&ok, 10);
+    if (!ok)
+        return 0;
+    // listen() takes 16 bits: a larger number would end up on another port.
+    if (port > 0xFFFF) {
+        if (outOfRange)
+            *outOfRange = true;
+        return 0;
+    }
+    return port;
+}
+
 bool ZebMainWindow::init(const QStringList& arguments)
 {
     if (arguments.contains(QStringLiteral("winStyle")))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
 
-    if (arguments.size() > 2 && arguments.at(1) == QLatin1String("tcpP")) {
-        bool ok = false;
-        const uint port = arguments.at(2).toUInt(&ok, 10);
-        m_tcpPort = ok ? port : 0;
-    }
+    bool outOfRange = false;
+    m_tcpPort = tcpPortFromArguments(arguments, &outOfRange);
+    if (outOfRange)
+        ZebLogTrace(ZebLogError, "%s Failed! TCP port out of range:%s", "ZebMainWindow::init",
+                    arguments.at(2).toUtf8().constData());
 
     if (!_initSDK())
         return false;
@@ -133,7 +158,11 @@ void ZebMainWindow::_createWidgets()
     m_startupTLList.clear();
 
     m_discoveryWidget = new ZebDiscoveryWidget(m_cameraManagers, nullptr);
+    if (m_tcpPort != 0)
+        m_tcpServerWidget = new ZebTcpServerWidget(m_tcpPort, nullptr);
     m_discoveryAction = menuBar()->addAction(QStringLiteral("&Discovery"));
+    if (m_tcpPort != 0)
+        m_tcpServerAction = menuBar()->addAction(QStringLiteral("&TcpServer"));
 
     m_logLevelGroup = new QActionGroup(this);
     m_logLevelGroup->setExclusive(false);
@@ -199,6 +228,11 @@ void ZebMainWindow::_connectSignals()
 {
     connect(m_discoveryWidget, &ZebDiscoveryWidget::cameraSelected, this, &ZebMainWindow::onCameraSelected);
     connect(m_discoveryAction, &QAction::triggered, m_discoveryWidget, &QWidget::show);
+    if (m_tcpServerWidget) {
+        connect(m_tcpServerAction, &QAction::triggered, m_tcpServerWidget, &QWidget::show);
+        connect(m_tcpServerWidget, &ZebTcpServerWidget::newSetFature, this, &ZebMainWindow::onTcpSetFatureValue);
+        connect(m_tcpServerWidget, &ZebTcpServerWidget::newGetFature, this, &ZebMainWindow::onTcpGetFatureValue);
+    }
     connect(ui->actionEnable, &QAction::toggled, this, &ZebMainWindow::_onEnableLogToggled);
     for (QAction* action : {ui->actionLogError, ui->actionLogWarning, ui->actionLogInfo, ui->actionLogCamera,
                             ui->actionLogFile, ui->actionLogWindbg})
@@ -405,8 +439,11 @@ void ZebMainWindow::onRevertTLSettings()
 
 bool ZebMainWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::Close && m_initCompleted)
+    if (event->type() == QEvent::Close && m_initCompleted) {
         ui->mdiArea->closeAllSubWindows();
+        if (m_tcpServerWidget)
+            m_tcpServerWidget->close();
+    }
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && ZebBalloonTip::isBalloonVisible())
         ZebBalloonTip::hideBalloon();
     return QMainWindow::event(event);
@@ -611,6 +648,41 @@ void ZebMainWindow::onUpdateCheckStatusFactory()
         ui->actionSelectFactory->setChecked(false);
         ui->actionSelectCustom->setEnabled(false);
         ui->actionSelectFactory->setEnabled(true);
+    }
+}
+
+// ---- TCP requests --------------------------------------------------------
+
+ZebCameraWindow* ZebMainWindow::_tcpCameraWindow() const
+{
+    if (!m_lastActiveSubWindow)
+        return nullptr;
+    ZebCameraWindow* window = cameraWindowOf(m_lastActiveSubWindow);
+    if (window && !window->isReadOnly())
+        return window;
+    qDebug() << "pPrevViewerWindow is null ";
+    return nullptr;
+}
+
+void ZebMainWindow::onTcpGetFatureValue(QTcpSocket* socket, QString featurename)
+{
+    if (ui->mdiArea->subWindowList().isEmpty()) {
+        if (socket)
+            socket->write(ZebTcpRequest::getReply(featurename, QStringLiteral("0"), ZebTcpRequest::NoCamera));
+        qDebug() << "socket->write 2 ";
+    } else if (ZebCameraWindow* window = _tcpCameraWindow()) {
+        emit window->tcpGetFeatureValue(socket, featurename);
+    }
+}
+
+void ZebMainWindow::onTcpSetFatureValue(QTcpSocket* socket, QString featurename, QVariant value)
+{
+    if (ui->mdiArea->subWindowList().isEmpty()) {
+        if (socket)
+            socket->write(ZebTcpRequest::setReply(featurename, value.toString(), ZebTcpRequest::NoCamera));
+        qDebug() << "socket->write 2 ";
+    } else if (ZebCameraWindow* window = _tcpCameraWindow()) {
+        emit window->tcpSetFeatureValue(socket, featurename, value);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QVariant>
 
 namespace Ui {
 class ZebMainWindow;
@@ -19,6 +20,8 @@ class ZebCameraManager;
 class ZebCameraWindow;
 class ZebDiscoveryWidget;
 class ZebTLManagerWidget;
+class ZebTcpServerWidget;
+class QTcpSocket;
 struct ZebCameraInfo;
 
 // The viewer's main window: start-up, the multiple-document area holding one
@@ -40,6 +43,13 @@ public:
     const QList<ZebCameraManager*>& cameraManagers() const { return m_cameraManagers; }
     ZebDiscoveryWidget* discoveryWidget() const { return m_discoveryWidget; }
     ZebTLManagerWidget* tlManagerWidget() const { return m_tlManagerWidget; }
+    // Only with a TCP port.
+    ZebTcpServerWidget* tcpServerWidget() const { return m_tcpServerWidget; }
+    QAction* tcpServerAction() const { return m_tcpServerAction; }
+
+    // The TCP port of "tcpP <port>" as the first two arguments; 0 (no
+    // server) for anything else, a non-number or a number above 65535.
+    static quint32 tcpPortFromArguments(const QStringList& arguments, bool* outOfRange = nullptr);
 
     // The debug-level mask shared by the log menu.
     static quint32 debugLevelMask();
@@ -61,6 +71,10 @@ public slots:
     void onUpdateCheckStatusCustom();
     void onUpdateDefectPixelCorectionStatus(bool enablecorrection, bool isCustomMap, bool isParamlocked);
     void onUpdateShadingStatus(bool enablecorrection, int mapindex, bool isParamlock);
+    // TCP requests: answered by the last activated camera window, or with
+    // status 2 while no sub-window is open.
+    void onTcpSetFatureValue(QTcpSocket* socket, QString featurename, QVariant value);
+    void onTcpGetFatureValue(QTcpSocket* socket, QString featurename);
 
 private slots:
     void _onEnableLogToggled(bool bEnable);
@@ -98,12 +112,16 @@ private:
     bool _openCameraWindow(const ZebCameraInfo& info);
     QMdiSubWindow* _findSubWindow(const QString& key) const;
     void _connectAssistants(ZebCameraWindow* window, bool connectThem);
+    // The camera window of the last activated sub-window when it answers
+    // TCP requests: not read-only.
+    ZebCameraWindow* _tcpCameraWindow() const;
     void _enableFileLogging(bool enable);
 
     Ui::ZebMainWindow* ui;
     bool m_initCompleted = false;
     quint32 m_tcpPort = 0;
     QAction* m_discoveryAction = nullptr;
+    QAction* m_tcpServerAction = nullptr;
     QActionGroup* m_logLevelGroup = nullptr;
     QActionGroup* m_assistantsGroup = nullptr;
     QActionGroup* m_defectPixelMapGroup = nullptr;
@@ -113,5 +131,6 @@ private:
     ZebDiscoveryWidget* m_discoveryWidget = nullptr;
     ZebTLManagerWidget* m_tlManagerWidget = nullptr;
     QList<ZK_TL_INFO> m_startupTLList;
+    ZebTcpServerWidget* m_tcpServerWidget = nullptr;
     QList<ZebCameraManager*> m_cameraManagers;
 };

@@ -406,11 +406,20 @@ bool ZebUtil::SetFeatureValue(ZK_HANDLE handle, ZK_HANDLE feature, const QVarian
         return false;
     int rc = 0;
     switch (info.type) {
-    case ZK_FEATURE_INTEGER:
-        rc = ZKFeatureSetValueInt64(handle, feature, value.toLongLong(), verify);
+    case ZK_FEATURE_INTEGER: {
+        // Text that is no number must not write 0.
+        bool ok = false;
+        const qlonglong v = value.toLongLong(&ok);
+        if (!ok) {
+            ZebLogTrace(ZebLogError, "%s Failed! Not a number:%s %s", kSetFeatureValue, info.name,
+                        value.toString().toUtf8().constData());
+            return false;
+        }
+        rc = ZKFeatureSetValueInt64(handle, feature, v, verify);
         if (rc != 0)
             ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureSetValueInt64:%s %d", kSetFeatureValue, info.name, rc);
         return rc == 0;
+    }
     case ZK_FEATURE_BOOLEAN:
         rc = ZKFeatureSetValueBool(handle, feature, value.toBool(), verify);
         if (rc != 0)
