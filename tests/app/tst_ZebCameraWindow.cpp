@@ -13,6 +13,7 @@
 #include "ZebFeatureManager.h"
 #include "ZebImageViewWidget.h"
 #include "ZebMainWindow.h"
+#include "ZebPickCamera.h"
 #include "ZebPropertyWidget.h"
 #include "ZebSdkMetaTypes.h"
 #include "ZebSettings.h"
@@ -146,28 +147,7 @@ void tst_ZebCameraWindow::startViewer()
 
 ZebCameraWindow* tst_ZebCameraWindow::openCamera(const QString& tlType, const QString& cameraText)
 {
-    ZebDiscoveryWidget* discovery = m_window->discoveryWidget();
-    if (!discovery->isVisible())
-        discovery->show();
-    auto* types = discovery->findChild<QComboBox*>("cmbCameraType");
-    types->setCurrentIndex(types->findData(tlType));
-    auto* tree = discovery->findChild<QTreeView*>("treeViewDiscover");
-    QModelIndex camera;
-    const auto find = [&] {
-        QAbstractItemModel* model = tree->model();
-        if (!model || model->rowCount() == 0)
-            return false;
-        camera = model->match(model->index(0, 0), Qt::DisplayRole, cameraText, 1,
-                              Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        return camera.isValid() && tree->isVisible() && tree->viewport()->height() > 100;
-    };
-    if (!QTest::qWaitFor(find, 5000))
-        return nullptr;
-    const QPoint pos = tree->visualRect(camera).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, pos);
-    QMdiSubWindow* sub = m_window->mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<ZebCameraWindow*>(sub->widget()) : nullptr;
+    return zebPickCamera(m_window.get(), tlType, cameraText, 5000);
 }
 
 void tst_ZebCameraWindow::start(ZebCameraWindow* window)

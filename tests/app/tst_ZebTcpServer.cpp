@@ -4,6 +4,7 @@
 #include "ZebDiscoveryWidget.h"
 #include "ZebFeatureManager.h"
 #include "ZebMainWindow.h"
+#include "ZebPickCamera.h"
 #include "ZebSettings.h"
 #include "ZebSimControl.h"
 #include "ZebTcpLineReader.h"
@@ -179,28 +180,7 @@ bool tst_ZebTcpServer::startViewer(const QStringList& arguments)
 
 ZebCameraWindow* tst_ZebTcpServer::openCamera(const QString& cameraText)
 {
-    ZebDiscoveryWidget* discovery = m_window->discoveryWidget();
-    if (!discovery->isVisible())
-        discovery->show();
-    auto* types = discovery->findChild<QComboBox*>("cmbCameraType");
-    types->setCurrentIndex(types->findData(QStringLiteral("GEV")));
-    auto* tree = discovery->findChild<QTreeView*>("treeViewDiscover");
-    QModelIndex camera;
-    const auto find = [&] {
-        QAbstractItemModel* model = tree->model();
-        if (!model || model->rowCount() == 0)
-            return false;
-        camera = model->match(model->index(0, 0), Qt::DisplayRole, cameraText, 1,
-                              Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        return camera.isValid() && tree->isVisible() && tree->viewport()->height() > 100;
-    };
-    if (!QTest::qWaitFor(find, kWait))
-        return nullptr;
-    const QPoint pos = tree->visualRect(camera).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, pos);
-    QMdiSubWindow* sub = m_window->mdiArea()->activeSubWindow();
-    return sub ? qobject_cast<ZebCameraWindow*>(sub->widget()) : nullptr;
+    return zebPickCamera(m_window.get(), QStringLiteral("GEV"), cameraText);
 }
 
 // tests/app/tcp_client.py against this process's server while the event loop runs.
