@@ -5,6 +5,7 @@
 #include "ZkTestSupport.h"
 
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -426,10 +427,10 @@ private slots:
                                  << QByteArray("BalanceRatio") << QByteArray("2.25");
         QTest::newRow("trigger mode") << QByteArray("TriggerSelector") << QByteArray("FrameStart")
                                       << QByteArray("AcquisitionStart") << QByteArray("TriggerMode") << QByteArray("On");
-        QTest::newRow("line inverter") << QByteArray("LineSelector") << QByteArray("Line2") << QByteArray("Line3")
+        QTest::newRow("line inverter") << QByteArray("LineSelector") << QByteArray("Sequencer Start") << QByteArray("Camera Trigger")
                                        << QByteArray("LineInverter") << QByteArray("1");
-        QTest::newRow("line source") << QByteArray("LineSelector") << QByteArray("Line3") << QByteArray("Line2")
-                                     << QByteArray("LineSource") << QByteArray("UserOutput1");
+        QTest::newRow("line source") << QByteArray("LineSelector") << QByteArray("Output 2") << QByteArray("Output 3")
+                                     << QByteArray("LineSource") << QByteArray("User Output 0");
         QTest::newRow("user output") << QByteArray("UserOutputSelector") << QByteArray("UserOutput2")
                                      << QByteArray("UserOutput0") << QByteArray("UserOutputValue") << QByteArray("1");
         QTest::newRow("strobe") << QByteArray("StrobeSelector") << QByteArray("Strobe1") << QByteArray("Strobe0")
@@ -498,6 +499,138 @@ private slots:
         QCOMPARE(intValue(m_remote, "LUTValue"), int64_t(7));
     }
 
+    // Mode, sources and the starting source follow the line's name.
+    void linesFollowTheirNames_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<QByteArrayList>("sources"); // empty: LineSource unavailable
+        QTest::addColumn<QByteArray>("source");
+        const QByteArrayList sequencer {"Off", "Input 1", "Input 2", "Software"};
+        const QByteArrayList trigger {"Off", "Input 1", "Input 2", "SeqPulse A", "SeqPulse B"};
+        const QByteArrayList output {"Off", "PWM 0", "PWM 1", "PWM 2", "PWM 3", "SeqPulse A", "SeqPulse B",
+                                     "Exposure Active", "User Output 0", "Strobe 0"};
+        QTest::newRow("input") << QByteArray() << QByteArray("Input 1") << QByteArray("Input") << QByteArrayList()
+                               << QByteArray();
+        QTest::newRow("sequencer") << QByteArray() << QByteArray("Sequencer Start") << QByteArray("Input") << sequencer
+                                   << QByteArray("Off");
+        QTest::newRow("trigger") << QByteArray() << QByteArray("Camera Trigger") << QByteArray("Input") << trigger
+                                 << QByteArray("Input 1");
+        QTest::newRow("output 1") << QByteArray() << QByteArray("Output 1") << QByteArray("Output") << output
+                                  << QByteArray("Exposure Active");
+        QTest::newRow("output 4") << QByteArray() << QByteArray("Output 4") << QByteArray("Output") << output
+                                  << QByteArray("Off");
+        const QByteArray three("lines = Input 1, Output 0, Sequencer Trigger\n");
+        QTest::newRow("output 0") << three << QByteArray("Output 0") << QByteArray("Output") << output
+                                  << QByteArray("Off");
+        QTest::newRow("sequencer before trigger") << three << QByteArray("Sequencer Trigger") << QByteArray("Input")
+                                                  << sequencer << QByteArray("Off");
+        QTest::newRow("lower-case trigger") << QByteArray("lines = ext trigger\n") << QByteArray("ext trigger")
+                                            << QByteArray("Input") << trigger << QByteArray("Input 1");
+    }
+
+    void linesFollowTheirNames()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, mode);
+        QFETCH(QByteArrayList, sources);
+        QFETCH(QByteArray, source);
+        QVERIFY(open(extra));
+        QCOMPARE(setEnum(m_remote, "LineSelector", line.constData()), 0);
+        char buf[512] = {};
+        QCOMPARE(ZKSimGetValue(m_remote, "LineMode", buf, sizeof buf), 0);
+        QCOMPARE(QByteArray(buf), mode);
+        ZK_FEATURE_INFO info;
+        QCOMPARE(ZKFeatureGetInfo(m_remote, feature(m_remote, "LineSource"), &info), 0);
+        QCOMPARE(bool(info.isAvailable), !sources.isEmpty());
+        if (sources.isEmpty())
+            return;
+        QByteArrayList names;
+        char name[256] = {};
+        int64_t value = 0;
+        for (uint32_t k = 0; ZKFeatureEnumSubFeatures(m_remote, feature(m_remote, "LineSource"), k, name, sizeof name,
+                                                      &value) == 0;
+             ++k) {
+            QCOMPARE(value, int64_t(k));
+            names << name;
+        }
+        QCOMPARE(names, sources);
+        QCOMPARE(ZKSimGetValue(m_remote, "LineSource", buf, sizeof buf), 0);
+        QCOMPARE(QByteArray(buf), source);
+        // A source the line does not offer is refused.
+        QVERIFY(setEnum(m_remote, "LineSource", "No Such Source") != 0);
+    }
+
+    void lineSetFromTheDescription()
+    {
+        QVERIFY(open("lines = Input 1, Output 0, Sequencer Trigger\n"));
+        QByteArrayList names;
+        char name[256] = {};
+        int64_t value = 0;
+        for (uint32_t k = 0;
+             ZKFeatureEnumSubFeatures(m_remote, feature(m_remote, "LineSelector"), k, name, sizeof name, &value) == 0; ++k) {
+            QCOMPARE(value, int64_t(k));
+            names << name;
+        }
+        QCOMPARE(names, (QByteArrayList {"Input 1", "Output 0", "Sequencer Trigger"}));
+        ZK_FEATURE_INFO info;
+        QCOMPARE(ZKFeatureGetInfo(m_remote, feature(m_remote, "LineStatusAll"), &info), 0);
+        QCOMPARE(info.intMax, int64_t(7));
+    }
+
+    // A line routed from "Input 1" reads as that input reads, inverted or not.
+    void routedLineFollowsItsInput()
+    {
+        QVERIFY(open());
+        QCOMPARE(setEnum(m_remote, "LineSelector", "Input 1"), 0);
+        QCOMPARE(ZKFeatureSetValueBool(m_remote, feature(m_remote, "LineInverter"), true, true), 0);
+        bool seenHigh = false;
+        bool seenLow = false;
+        QElapsedTimer timer;
+        timer.start();
+        while (!(seenHigh && seenLow) && timer.elapsed() < 30000) {
+            const int64_t all = intValue(m_remote, "LineStatusAll");
+            QCOMPARE(bool(all & 8), bool(all & 1)); // "Camera Trigger" (line 3) starts on "Input 1"
+            (all & 1 ? seenHigh : seenLow) = true;
+            QTest::qWait(20);
+        }
+        QVERIFY(seenHigh && seenLow);
+    }
+
+    void sequencerStartsWithTwoSegments_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<int64_t>("capacity");
+        QTest::newRow("default") << QByteArray() << int64_t(16);
+        QTest::newRow("capacity 8") << QByteArray("sequencerCapacity = 8\n") << int64_t(8);
+    }
+
+    void sequencerStartsWithTwoSegments()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(int64_t, capacity);
+        QVERIFY(open(extra + "features = sequencer\n"));
+        ZK_FEATURE_INFO info;
+        QCOMPARE(ZKFeatureGetInfo(m_remote, feature(m_remote, "SeqCount"), &info), 0);
+        QCOMPARE(info.intMin, int64_t(0));
+        QCOMPARE(info.intMax, capacity);
+        QCOMPARE(intValue(m_remote, "SeqCount"), int64_t(2));
+        QCOMPARE(ZKFeatureGetInfo(m_remote, feature(m_remote, "SeqSelector"), &info), 0);
+        QCOMPARE(info.intMax, int64_t(1));
+        QCOMPARE(setInt(m_remote, "SeqSelector", 1), 0);
+        const QList<QPair<QByteArray, int64_t>> expected {
+            {"SeqInterval", 66666}, {"SeqPulseAStart", 0},  {"SeqPulseAStop", 33333}, {"SeqPulseBStart", 0},
+            {"SeqPulseBStop", 66666}, {"PWMMax", 66666},    {"PWMChange0", 16666},    {"PWMChange1", 33333},
+            {"PWMChange2", 49999},    {"PWMChange3", 66666}};
+        for (const auto& e : expected)
+            QCOMPARE(intValue(m_remote, e.first.constData()), e.second);
+        QCOMPARE(setInt(m_remote, "SeqCount", capacity), 0);
+        QCOMPARE(setInt(m_remote, "SeqSelector", capacity - 1), 0);
+        QVERIFY(setInt(m_remote, "SeqCount", capacity + 1) != 0);
+    }
+
     void userOutputsAllMirrorsValues()
     {
         QVERIFY(open());
@@ -506,14 +639,15 @@ private slots:
         bool b = false;
         QCOMPARE(ZKFeatureGetValueBool(m_remote, feature(m_remote, "UserOutputValue"), &b, false, false), 0);
         QVERIFY(b);
-        // An output line driven by a user output shows it in the line status.
-        QCOMPARE(setEnum(m_remote, "LineSelector", "Line3"), 0);
-        QCOMPARE(setEnum(m_remote, "LineSource", "UserOutput2"), 0);
+        // An output line driven by a user output shows it in the line status
+        // ("Output 3" is line 6 of the default set).
+        QCOMPARE(setEnum(m_remote, "LineSelector", "Output 3"), 0);
+        QCOMPARE(setEnum(m_remote, "LineSource", "User Output 0"), 0);
         QCOMPARE(ZKFeatureGetValueBool(m_remote, feature(m_remote, "LineStatus"), &b, false, false), 0);
         QVERIFY(b);
-        QVERIFY(intValue(m_remote, "LineStatusAll") & 8);
+        QVERIFY(intValue(m_remote, "LineStatusAll") & 64);
         QCOMPARE(ZKFeatureSetValueBool(m_remote, feature(m_remote, "LineInverter"), true, true), 0);
-        QVERIFY(!(intValue(m_remote, "LineStatusAll") & 8));
+        QVERIFY(!(intValue(m_remote, "LineStatusAll") & 64));
     }
 
     void dependentLimits()
@@ -762,7 +896,7 @@ private slots:
         QTest::newRow("TriggerSelector") << QByteArray("TriggerSelector") << QByteArray("AcquisitionStart")
                                          << QByteArrayList {"TriggerMode", "TriggerSource", "TriggerSoftware"}
                                          << QByteArrayList {"ExposureTime"};
-        QTest::newRow("LineSelector") << QByteArray("LineSelector") << QByteArray("Line1")
+        QTest::newRow("LineSelector") << QByteArray("LineSelector") << QByteArray("Input 2")
                                       << QByteArrayList {"LineMode", "LineInverter", "LineStatus", "LineSource"}
                                       << QByteArrayList {"LineStatusAll"};
         QTest::newRow("frame-rate enable") << QByteArray("AcquisitionFrameRateEnable") << QByteArray("0")
@@ -978,7 +1112,7 @@ private slots:
         QCOMPARE(setInt(m_remote, "Width", 1024), 0);
         QCOMPARE(setInt(m_remote, "OffsetX", 256), 0);
         QCOMPARE(setEnum(m_remote, "TriggerMode", "On"), 0);
-        QCOMPARE(setEnum(m_remote, "LineSelector", "Line2"), 0);
+        QCOMPARE(setEnum(m_remote, "LineSelector", "Sequencer Start"), 0);
         QCOMPARE(ZKFeatureSetValueBool(m_remote, feature(m_remote, "LineInverter"), true, true), 0);
         QCOMPARE(setInt(m_remote, "GevSCPSPacketSize", 8000), 0);
         QCOMPARE(ZKDeviceSaveSettings(m_device, path.constData()), 0);

@@ -2,6 +2,7 @@
 
 #include "SimCamera.h"
 #include "SimFeatureBuilder.h"
+#include "SimLineProfile.h"
 #include "SimNodeMap.h"
 #include "SimPixelFormat.h"
 #include "SimText.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -37,7 +39,7 @@ int64_t entryValue(const SimNodeMap& m, const std::string& name)
         return 0;
     Value v;
     m.readLocked(idx, v);
-    const auto& entries = m.nodeAt(idx).entries;
+    const auto& entries = m.entriesOf(idx);
     return v.i >= 0 && v.i < int64_t(entries.size()) ? entries[size_t(v.i)].value : 0;
 }
 
@@ -70,6 +72,7 @@ SimCameraProfile::Options SimCameraProfile::options(const SimCamera& camera)
     o.colour = d.colour;
     o.firmwareVersion = d.version;
     o.manufacturerInfo = "Korvane Imaging " + d.model;
+    o.lines = SimLineProfile::defaultNames();
     std::string features = o.gev ? "lut, sequencer, strobe, userSets, fileAccess" : "userSets";
     for (const auto& kv : d.keys) {
         const std::string& k = kv.first;
@@ -83,6 +86,10 @@ SimCameraProfile::Options SimCameraProfile::options(const SimCamera& camera)
             o.manufacturerInfo = kv.second;
         else if (SimText::equalsIgnoreCase(k, "firmwareVersion"))
             o.firmwareVersion = kv.second;
+        else if (SimText::equalsIgnoreCase(k, "lines"))
+            o.lines = SimText::split(kv.second, ",");
+        else if (SimText::equalsIgnoreCase(k, "sequencerCapacity"))
+            o.sequencerCapacity = std::max<int64_t>(1, SimText::toInt(kv.second).value_or(16));
     }
     o.userSets = false;
     for (const std::string& f : SimText::split(features, ",; ")) {
@@ -363,76 +370,7 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
     b.end();
 
     // ---- DigitalIOControl ------------------------------------------------------
-    b.category("DigitalIOControl", "Digital I/O Control", E, "Input and output lines.");
-    b.enumeration("LineSelector", "Line Selector", {{"Line0", "Line 0"}, {"Line1", "Line 1"}, {"Line2", "Line 2"}, {"Line3", "Line 3"}})
-        .vis(E).desc("Selects the physical line to configure.");
-    const int lineSel = b.last();
-    b.enumeration("LineMode", "Line Mode", {{"Input", "Input"}, {"Output", "Output"}}).selectedBy(lineSel).vis(E);
-    const int lineMode = b.last();
-    map.at(lineMode).selected[2].i = 1;
-    map.at(lineMode).selected[3].i = 1;
-    b.boolean("LineInverter", "Line Inverter", false).selectedBy(lineSel).vis(E);
-    const int lineInv = b.last();
-    b.boolean("LineStatus", "Line Status", false).selectedBy(lineSel).readOnly().volatileValue().vis(E)
-        .desc("Current status of the selected line.");
-    const int lineStatus = b.last();
-    b.integer("LineStatusAll", "Line Status All", 0, 0, 15).readOnly().volatileValue().repr(ZK_REPRESENTATION_HEX).vis(E)
-        .desc("Status of all lines, one bit per line.");
-    const int lineStatusAll = b.last();
-    b.enumeration("LineSource", "Line Source",
-                  {{"Off", "Off"}, {"ExposureActive", "Exposure Active"}, {"AcquisitionActive", "Acquisition Active"},
-                   {"UserOutput0", "User Output 0"}, {"UserOutput1", "User Output 1"}, {"UserOutput2", "User Output 2"},
-                   {"Strobe0", "Strobe 0"}})
-        .selectedBy(lineSel).vis(E).desc("Source of the signal on the selected output line.");
-    const int lineSource = b.last();
-    b.enumeration("UserOutputSelector", "User Output Selector",
-                  {{"UserOutput0", "User Output 0"}, {"UserOutput1", "User Output 1"}, {"UserOutput2", "User Output 2"}})
-        .vis(E);
-    const int uoSel = b.last();
-    b.boolean("UserOutputValue", "User Output Value", false).selectedBy(uoSel).vis(E);
-    const int uoValue = b.last();
-    b.integer("UserOutputValueAll", "User Output Value All", 0, 0, 7).repr(ZK_REPRESENTATION_HEX).vis(G).streamable(false);
-    const int uoAll = b.last();
-    map.at(uoAll).read = [uoValue](const SimNodeMap& m, Value& v) {
-        v.i = 0;
-        for (uint64_t k = 0; k < 3; ++k)
-            v.i |= (m.storedAt(uoValue, k).i != 0 ? 1 : 0) << k;
-    };
-    map.at(uoAll).write = [uoValue](SimNodeMap& m, const Value& v) {
-        for (uint64_t k = 0; k < 3; ++k) {
-            Value bit;
-            bit.i = (v.i >> k) & 1;
-            m.at(uoValue).selected[k] = bit;
-        }
-        m.touch(uoValue);
-        return 0;
-    };
-    map.addInput(uoAll, uoValue);
-    map.addInput(uoValue, uoAll);
-    // Inputs toggle on their own; outputs follow their source.
-    auto lineLevel = [born, acq, lineMode, lineInv, lineSource, uoValue](const SimNodeMap& m, uint64_t line) {
-        bool level;
-        if (m.storedAt(lineMode, line).i == 0) {
-            level = (int64_t(secondsSince(born) * 1000.0) / (250 * int64_t(line + 1))) % 2 != 0;
-        } else {
-            const int64_t src = m.storedAt(lineSource, line).i;
-            level = src == 1 || src == 2 || src == 6 ? acq->running()
-                    : src >= 3 && src <= 5       ? m.storedAt(uoValue, uint64_t(src - 3)).i != 0
-                                                 : false;
-        }
-        return level != (m.storedAt(lineInv, line).i != 0);
-    };
-    map.at(lineStatus).read = [lineLevel, lineSel](const SimNodeMap& m, Value& v) {
-        Value sel;
-        m.readLocked(lineSel, sel);
-        v.i = lineLevel(m, uint64_t(sel.i)) ? 1 : 0;
-    };
-    map.at(lineStatusAll).read = [lineLevel](const SimNodeMap& m, Value& v) {
-        v.i = 0;
-        for (uint64_t k = 0; k < 4; ++k)
-            v.i |= (lineLevel(m, k) ? 1 : 0) << k;
-    };
-    b.end();
+    SimLineProfile::build(b, acq, born, o.lines);
 
     // ---- vendor: strobe ----------------------------------------------------------
     if (o.strobe) {
@@ -451,24 +389,28 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
         b.category("SequencerControl", "Sequencer Control", E, "Pulse sequencer of the I/O board.");
         b.boolean("SeqEnable", "Sequencer Enable", false).vis(E).lockable();
         b.boolean("SeqLoop", "Sequencer Loop", false).vis(E);
-        b.integer("SeqCount", "Sequence Count", 1, 1, 16).vis(E).desc("Number of sequence steps in use (at most the capacity, 16).");
+        const int64_t capacity = o.sequencerCapacity;
+        b.integer("SeqCount", "Sequence Count", 2, 0, capacity).vis(E)
+            .desc(SimText::format("Number of sequence steps in use (at most the capacity, %lld).", (long long)capacity));
         const int count = b.last();
-        b.integer("SeqSelector", "Sequence Selector", 0, 0, 15).vis(E).desc("Selects the sequence step to configure.");
+        b.integer("SeqSelector", "Sequence Selector", 0, 0, capacity - 1).vis(E).desc("Selects the sequence step to configure.");
         const int sel = b.last();
         map.at(sel).dynamicLimits = [](const SimNodeMap& m, SimFeature::Limits& l) { l.imax = m.i("SeqCount") - 1; };
         map.addInput(sel, count);
-        b.integer("SeqInterval", "Sequence Interval", 1000, 1, 100000000).selectedBy(sel).unitText("ticks").vis(E);
-        const std::pair<const char*, const char*> pulses[] = {{"SeqPulseAStart", "Pulse A Start"},
-                                                               {"SeqPulseAStop", "Pulse A Stop"},
-                                                               {"SeqPulseBStart", "Pulse B Start"},
-                                                               {"SeqPulseBStop", "Pulse B Stop"}};
+        // Every segment starts as one 1 ms step (66666 ticks of the 66.67 MHz clock).
+        b.integer("SeqInterval", "Sequence Interval", 66666, 1, 100000000).selectedBy(sel).unitText("ticks").vis(E);
+        const std::tuple<const char*, const char*, int64_t> pulses[] = {{"SeqPulseAStart", "Pulse A Start", 0},
+                                                                        {"SeqPulseAStop", "Pulse A Stop", 33333},
+                                                                        {"SeqPulseBStart", "Pulse B Start", 0},
+                                                                        {"SeqPulseBStop", "Pulse B Stop", 66666}};
         for (const auto& p : pulses)
-            b.integer(p.first, p.second, 0, 0, 100000000).selectedBy(sel).unitText("ticks").vis(G);
+            b.integer(std::get<0>(p), std::get<1>(p), std::get<2>(p), 0, 100000000).selectedBy(sel).unitText("ticks").vis(G);
         b.boolean("PWMEnable", "PWM Enable", false).vis(E);
-        b.integer("PWMMax", "PWM Max", 1000, 1, 100000000).selectedBy(sel).unitText("ticks").vis(G);
+        b.integer("PWMMax", "PWM Max", 66666, 1, 100000000).selectedBy(sel).unitText("ticks").vis(G);
+        const int64_t changes[] = {16666, 33333, 49999, 66666};
         for (int k = 0; k < 4; ++k)
-            b.integer(SimText::format("PWMChange%d", k), SimText::format("PWM Change %d", k), 0, 0, 100000000).selectedBy(sel)
-                .unitText("ticks").vis(G);
+            b.integer(SimText::format("PWMChange%d", k), SimText::format("PWM Change %d", k), changes[k], 0, 100000000)
+                .selectedBy(sel).unitText("ticks").vis(G);
         b.command("SeqTrigger", "Sequence Trigger").vis(E);
         b.enumeration("SeqTriggermode", "Sequence Trigger Mode",
                       {{"Trigger on high level", "Trigger on high level"}, {"Trigger on rising edge", "Trigger on rising edge"}})

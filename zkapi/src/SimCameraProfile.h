@@ -25,6 +25,8 @@ public:
         int64_t shadingRevision = 0;     // 0: none, 4: non-uniform, other: block shading
         std::string manufacturerInfo;
         std::string firmwareVersion;
+        std::vector<std::string> lines;  // LineSelector entries, in order
+        int64_t sequencerCapacity = 16;  // SeqCount's maximum
     };
 
     static Options options(const SimCamera& camera);

@@ -109,6 +109,8 @@ public:
     std::function<int(SimNodeMap&, const Value&)> write;    // instead of storing
     std::function<void(SimNodeMap&)> changed;               // after a stored change
     std::function<int(SimNodeMap&)> execute;
+    // Entry list of an enumeration that follows its selectors (null: entries).
+    std::function<const std::vector<Entry>*(const SimNodeMap&)> entriesNow;
 
     std::shared_ptr<const Binding> binding;
 

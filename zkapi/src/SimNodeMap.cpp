@@ -430,8 +430,18 @@ std::string SimNodeMap::e(const std::string& name) const
         return std::string();
     Value v;
     readLocked(idx, v);
-    const auto& entries = m_nodes[idx].entries;
+    const auto& entries = entriesOf(idx);
     return v.i >= 0 && v.i < int64_t(entries.size()) ? entries[size_t(v.i)].name : std::string();
+}
+
+const std::vector<SimFeature::Entry>& SimNodeMap::entriesOf(int node) const
+{
+    const SimFeature& n = m_nodes[size_t(node)];
+    if (n.entriesNow) {
+        if (const std::vector<SimFeature::Entry>* now = n.entriesNow(*this))
+            return *now;
+    }
+    return n.entries;
 }
 
 int SimNodeMap::readCached(int node, Value& v, bool ignoreCache)
@@ -558,7 +568,7 @@ int SimNodeMap::info(int node, ZK_FEATURE_INFO* out, bool moduleWritable)
     out->notation = n.notation;
     out->precision = n.precision;
     out->maxLength = n.maxLength;
-    out->entryCount = static_cast<int32_t>(n.entries.size());
+    out->entryCount = static_cast<int32_t>(entriesOf(node).size());
     out->enumIndex = -1;
     if (n.type == SimFeature::Enumeration) {
         Value v;
@@ -636,7 +646,7 @@ int SimNodeMap::checkLocked(int node, SimFeature::Type type, const Value& v) con
             return ZK_ERR_INVALID_VALUE;
         break;
     case SimFeature::Enumeration:
-        if (v.i < 0 || v.i >= int64_t(n.entries.size()))
+        if (v.i < 0 || v.i >= int64_t(entriesOf(node).size()))
             return ZK_ERR_INVALID_VALUE;
         break;
     default:
@@ -742,7 +752,7 @@ int SimNodeMap::entry(int node, uint32_t index, SimFeature::Entry* out) const
     std::lock_guard<std::mutex> lock(m_mutex);
     if (node < 0 || node >= int(m_nodes.size()) || m_nodes[node].type != SimFeature::Enumeration)
         return ZK_ERR_INVALID_PARAMETER;
-    const auto& entries = m_nodes[node].entries;
+    const auto& entries = entriesOf(node);
     if (index >= entries.size())
         return ZK_ERR_NO_DATA;
     *out = entries[index];
@@ -752,7 +762,7 @@ int SimNodeMap::entry(int node, uint32_t index, SimFeature::Entry* out) const
 int SimNodeMap::entryIndexByName(int node, const std::string& entryName) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto& entries = m_nodes[node].entries;
+    const auto& entries = entriesOf(node);
     for (size_t k = 0; k < entries.size(); ++k)
         if (entries[k].name == entryName)
             return int(k);
@@ -762,7 +772,7 @@ int SimNodeMap::entryIndexByName(int node, const std::string& entryName) const
 int SimNodeMap::entryIndexByValue(int node, int64_t v) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto& entries = m_nodes[node].entries;
+    const auto& entries = entriesOf(node);
     for (size_t k = 0; k < entries.size(); ++k)
         if (entries[k].value == v)
             return int(k);
@@ -802,8 +812,8 @@ int SimNodeMap::parseText(int node, const std::string& text, Value* v) const
         v->s = text;
         return ZK_SUCCESS;
     case SimFeature::Enumeration:
-        for (size_t k = 0; k < n.entries.size(); ++k)
-            if (n.entries[k].name == text) {
+        for (size_t k = 0; k < entriesOf(node).size(); ++k)
+            if (entriesOf(node)[k].name == text) {
                 v->i = int64_t(k);
                 return ZK_SUCCESS;
             }
@@ -824,7 +834,7 @@ std::string SimNodeMap::textOf(int node, const Value& v) const
     case SimFeature::Float:
         return SimText::format("%.17g", v.f);
     case SimFeature::Enumeration:
-        return v.i >= 0 && v.i < int64_t(n.entries.size()) ? n.entries[size_t(v.i)].name : std::string();
+        return v.i >= 0 && v.i < int64_t(entriesOf(node).size()) ? entriesOf(node)[size_t(v.i)].name : std::string();
     default:
         return v.s;
     }

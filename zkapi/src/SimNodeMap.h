@@ -118,6 +118,8 @@ public:
     double f(const std::string& name) const;
     std::string s(const std::string& name) const;
     std::string e(const std::string& name) const; // enumeration entry name
+    // The entries an enumeration offers in the present selection.
+    const std::vector<SimFeature::Entry>& entriesOf(int node) const;
     bool isAvailable(int node) const;
     int readLocked(int node, Value& v) const;
     Value stored(int node) const;
