@@ -57,6 +57,9 @@ ZK_HANDLE ZebFeatureManager::FindByName(const QString& name)
     ZK_HANDLE feature = 0;
     const QByteArray text = name.toUtf8();
     const int rc = ZKFeatureGetByName(m_handle, text.constData(), &feature);
+    // A name the module does not have is no failure: 0, quietly.
+    if (rc == ZK_ERR_INVALID_ID)
+        return 0;
     if (rc != 0) {
         ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetByName:%s %d", "ZebFeatureManager::FindByName",
                     text.constData(), rc);

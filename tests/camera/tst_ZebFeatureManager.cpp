@@ -35,6 +35,10 @@ private slots:
     void unknownNameFails_data();
     void unknownNameFails();
     void nullHandlesAreRefused();
+    void servicesOfTheToolWindows_data();
+    void servicesOfTheToolWindows();
+    void registerAccessIsTrueExactlyOnSuccess_data();
+    void registerAccessIsTrueExactlyOnSuccess();
     void invalidationArrivesInTheGuiThreadWhileSwitchedOn();
     void callbackMayReenterTheSdk();
 
@@ -257,6 +261,71 @@ void tst_ZebFeatureManager::nullHandlesAreRefused()
     QCOMPARE(log.count(QStringLiteral("2 ZebUtil::SetFeatureValue Failed! Invalid parameter")), 1);
     ZebFeatureManager none(0);
     QVERIFY(!none.GetValue(QStringLiteral("Width"), value));
+}
+
+// What the tool windows rely on, over the simulated camera.
+void tst_ZebFeatureManager::servicesOfTheToolWindows_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::newRow("missing feature: handle 0, no log line") << "missing";
+    QTest::newRow("unavailable feature: true, empty value") << "unavailable";
+    QTest::newRow("enumeration written by index") << "enumIndex";
+    QTest::newRow("integer read as 64-bit") << "integer";
+}
+
+void tst_ZebFeatureManager::servicesOfTheToolWindows()
+{
+    QFETCH(QString, check);
+    ZebSdkLogCatcher log;
+    QVariant value(42);
+    if (check == "missing") {
+        QCOMPARE(remote().FindByName(QStringLiteral("DefectPixelCorrection_NoSuch")), ZK_HANDLE(0));
+        QVERIFY(log.lines().filter(QStringLiteral("ZebFeatureManager")).isEmpty());
+    } else if (check == "unavailable") {
+        QVERIFY(remote().GetValue(QStringLiteral("BalanceRatio"), value));
+        QVERIFY(!value.isValid());
+    } else if (check == "enumIndex") {
+        ZebFeatureData data;
+        QVERIFY(remote().GetData(QStringLiteral("PixelFormat"), data));
+        const int last = int(data.entries.size()) - 1;
+        QVERIFY(last > 0);
+        QVERIFY(remote().SetValue(QStringLiteral("PixelFormat"), last));
+        QVERIFY(remote().GetData(QStringLiteral("PixelFormat"), data));
+        QCOMPARE(data.value.toInt(), last);
+    } else {
+        QVERIFY(remote().GetValue(QStringLiteral("DefectPixelCorrection_MapMaxSize"), value));
+        QCOMPARE(value, QVariant(qint64(4096)));
+    }
+}
+
+// DeviceRead and DeviceWrite are true exactly when the SDK returns 0.
+void tst_ZebFeatureManager::registerAccessIsTrueExactlyOnSuccess_data()
+{
+    QTest::addColumn<quint64>("address");
+    QTest::addColumn<int>("fault"); // 1: none
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("control register") << quint64(0x10004000) << 1 << true;
+    QTest::newRow("success with null outputs") << quint64(0x10004000) << 0 << true;
+    QTest::newRow("access denied") << quint64(0x10004000) << -1005 << false;
+    QTest::newRow("I/O error") << quint64(0x10004000) << -1010 << false;
+    QTest::newRow("no register there") << quint64(0x10004004) << 1 << false;
+}
+
+void tst_ZebFeatureManager::registerAccessIsTrueExactlyOnSuccess()
+{
+    QFETCH(quint64, address);
+    QFETCH(int, fault);
+    QFETCH(bool, ok);
+    ZebFeatureManager device(m_device->device());
+    const QByteArray key = QByteArray("0x") + QByteArray::number(address, 16).rightJustified(8, '0');
+    if (fault != 1) {
+        QCOMPARE(m_sim->setFault("ZKDeviceRead", key, fault), 0);
+        QCOMPARE(m_sim->setFault("ZKDeviceWrite", key, fault), 0);
+    }
+    quint32 word = 0xA5A5A5A5;
+    QCOMPARE(device.DeviceRead(address, &word, sizeof word), ok);
+    const quint32 on = qToBigEndian(quint32(1));
+    QCOMPARE(device.DeviceWrite(address, &on, sizeof on), ok);
 }
 
 // Width is written from another thread; only the manager whose switch is on

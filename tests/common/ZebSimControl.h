@@ -31,6 +31,8 @@ public:
             m_removeCamera = reinterpret_cast<PFN_ZKSimRemoveCamera>(dlsym(m_library, "ZKSimRemoveCamera"));
             m_setAccessStatus =
                 reinterpret_cast<PFN_ZKSimSetAccessStatus>(dlsym(m_library, "ZKSimSetAccessStatus"));
+            m_readRegisters = reinterpret_cast<PFN_ZKSimReadRegisters>(dlsym(m_library, "ZKSimReadRegisters"));
+            m_writeRegisters = reinterpret_cast<PFN_ZKSimWriteRegisters>(dlsym(m_library, "ZKSimWriteRegisters"));
             m_setUpdateLatency =
                 reinterpret_cast<PFN_ZKSimSetUpdateLatency>(dlsym(m_library, "ZKSimSetUpdateLatency"));
         }
@@ -46,7 +48,7 @@ public:
     bool isValid() const
     {
         return m_reset && m_setFault && m_setFaultAfter && m_setValue && m_getValue && m_addCamera && m_removeCamera
-            && m_setAccessStatus && m_setUpdateLatency;
+            && m_setAccessStatus && m_setUpdateLatency && m_readRegisters && m_writeRegisters;
     }
 
     int reset() { return m_reset(); }
@@ -92,6 +94,32 @@ public:
         return m_setUpdateLatency(key.isEmpty() ? nullptr : key.constData(), latencyMs);
     }
 
+    // Raw register bytes of a camera (by device ID), in the camera's order,
+    // past access rules, faults and the call log.
+    QByteArray readRegisters(const QByteArray& deviceId, uint64_t address, int length)
+    {
+        QByteArray bytes(length, '\0');
+        if (m_readRegisters(deviceId.constData(), address, bytes.data(), uint64_t(length)) != 0)
+            return QByteArray();
+        return bytes;
+    }
+    int writeRegisters(const QByteArray& deviceId, uint64_t address, const QByteArray& bytes)
+    {
+        return m_writeRegisters(deviceId.constData(), address, bytes.constData(), uint64_t(bytes.size()));
+    }
+    // One 32-bit word in the camera's order (bigEndian: most significant byte first).
+    int writeRegisterWord(const QByteArray& deviceId, uint64_t address, uint32_t value, bool bigEndian)
+    {
+        return writeRegisters(deviceId, address, wordBytes(value, bigEndian));
+    }
+    static QByteArray wordBytes(uint32_t value, bool bigEndian)
+    {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[bigEndian ? 3 - i : i] = char((value >> (8 * i)) & 0xFF);
+        return b;
+    }
+
     // Events and connections.
     bool hasEventControls() const { return m_raiseRemoteDeviceEvent && m_raiseStreamEvent && m_unplug && m_replug; }
     int raiseRemoteDeviceEvent(ZK_HANDLE device, uint16_t eventId, uint16_t streamChannel, uint16_t blockId,
@@ -121,4 +149,6 @@ private:
     PFN_ZKSimRemoveCamera m_removeCamera = nullptr;
     PFN_ZKSimSetAccessStatus m_setAccessStatus = nullptr;
     PFN_ZKSimSetUpdateLatency m_setUpdateLatency = nullptr;
+    PFN_ZKSimReadRegisters m_readRegisters = nullptr;
+    PFN_ZKSimWriteRegisters m_writeRegisters = nullptr;
 };

@@ -1162,7 +1162,7 @@ private slots:
                                   << true << true;
         QTest::newRow("GEV colour") << 1u << QByteArray("ZK_GEV_IF_1") << QByteArray("ZKG500C-21B0042") << true << -1 << 4
                                     << true << true;
-        QTest::newRow("U3V") << 2u << QByteArray("ZK_U3V_IF_0") << QByteArray("ZKU230C-22C0007") << true << -1 << -1 << true
+        QTest::newRow("U3V") << 2u << QByteArray("ZK_U3V_IF_0") << QByteArray("ZKU230C-22C0007") << true << 4 << -1 << true
                              << false;
     }
 

@@ -144,6 +144,17 @@ ZKAPI_EXPORT int ZKSimSetFrameFault(const char* deviceId, int kind, int64_t valu
 ZKAPI_EXPORT int ZKSimGetFrameCounters(const char* deviceId, uint64_t* generated, uint64_t* delivered,
                                        uint64_t* lost, uint64_t* frameLoss);
 
+/*
+ * Registers of a camera's device module, by device ID, as raw bytes in the
+ * camera's order: no access rules, ranges, faults or call-log lines (bytes
+ * outside every register read 0 and are not written). Tests plant maps and
+ * map sizes this way, and read what the viewer wrote. -1007: no such camera.
+ * ZKDeviceRead/ZKDeviceWrite fault keys are the start address as "0x" and 8
+ * lower-case hex digits ("ZKDeviceWrite@0x10004018=-1005").
+ */
+ZKAPI_EXPORT int ZKSimReadRegisters(const char* deviceId, uint64_t address, void* buffer, uint64_t length);
+ZKAPI_EXPORT int ZKSimWriteRegisters(const char* deviceId, uint64_t address, const void* buffer, uint64_t length);
+
 typedef int (*PFN_ZKSimReset)(void);
 typedef int (*PFN_ZKSimSetFault)(const char* function, int code);
 typedef int (*PFN_ZKSimSetFaultEx)(const char* function, const char* key, int code, int count);
@@ -162,6 +173,8 @@ typedef int (*PFN_ZKSimRemoveCamera)(const char* interfaceId, const char* device
 typedef int (*PFN_ZKSimSetAccessStatus)(const char* interfaceId, const char* deviceId, int status);
 typedef int (*PFN_ZKSimSetUpdateLatency)(const char* key, int latencyMs);
 
+typedef int (*PFN_ZKSimReadRegisters)(const char* deviceId, uint64_t address, void* buffer, uint64_t length);
+typedef int (*PFN_ZKSimWriteRegisters)(const char* deviceId, uint64_t address, const void* buffer, uint64_t length);
 typedef int (*PFN_ZKSimSetFrameFault)(const char* deviceId, int kind, int64_t value, int count);
 typedef int (*PFN_ZKSimGetFrameCounters)(const char* deviceId, uint64_t* generated, uint64_t* delivered,
                                          uint64_t* lost, uint64_t* frameLoss);

@@ -6,9 +6,14 @@
 SimCamera::SimCamera(const Description& description)
     : m_description(description)
     , m_accessStatus(description.accessStatus)
+    , m_registers(description.bigEndian)
     , m_acquisition(description.sensorWidth, description.sensorHeight, description.colour)
 {
+    const SimCameraProfile::Options options = SimCameraProfile::options(*this);
+    if (options.defectPixelRevision > 0)
+        m_defectPixels = std::make_shared<SimDefectPixelMemory>(*this, options.defectPixelRevision);
     buildRemoteValues();
+    buildRegisters();
 }
 
 bool SimCamera::validAccessMode(int accessMode)
@@ -19,6 +24,12 @@ bool SimCamera::validAccessMode(int accessMode)
 void SimCamera::buildRemoteValues()
 {
     SimCameraProfile::build(*this, m_remote);
+}
+
+void SimCamera::buildRegisters()
+{
+    if (m_defectPixels)
+        SimDefectPixelMemory::install(m_defectPixels, m_registers, m_remote);
 }
 
 void SimCamera::fillInfo(ZK_DEVICE_INFO* info) const

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "SimAcquisition.h"
+#include "SimDefectPixelMemory.h"
 #include "SimNodeMap.h"
+#include "SimRegisterMap.h"
 #include "zkapi.h"
 
 #include <atomic>
@@ -11,7 +13,8 @@
 #include <vector>
 
 // One simulated camera of a producer: what the description says about it,
-// who holds it open, and the values of its remote-device module.
+// who holds it open, the values of its remote-device module and the
+// register space of its device module.
 class SimCamera
 {
 public:
@@ -57,12 +60,16 @@ public:
     void releaseStream();
 
     SimNodeMap& remoteValues() { return m_remote; }
+    const SimRegisterMap& registers() const { return m_registers; }
+    // Null when the camera has no defect-pixel correction.
+    const std::shared_ptr<SimDefectPixelMemory>& defectPixels() const { return m_defectPixels; }
     SimAcquisition& acquisition() { return m_acquisition; }
 
     static bool validAccessMode(int accessMode);
 
 private:
     void buildRemoteValues();
+    void buildRegisters();
 
     const Description m_description;
     std::atomic<int> m_accessStatus;
@@ -71,6 +78,8 @@ private:
     int m_controllers = 0;
     int m_exclusive = 0;
     bool m_streamOpen = false;
+    std::shared_ptr<SimDefectPixelMemory> m_defectPixels;
     SimNodeMap m_remote;
+    SimRegisterMap m_registers;
     SimAcquisition m_acquisition;
 };

@@ -530,11 +530,16 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
         b.integer("DefectPixelCorrection_MapSelect", "Defect Pixel Map Select", 0, 0, 1).vis(E).lockable()
             .desc("0 factory map, 1 custom map.");
         const int sel = b.last();
-        b.integer("DefectPixelCorrection_MapSize", "Defect Pixel Map Size", 128, 0, 4096).readOnly().selectedBy(sel).vis(E)
-            .unitText("px");
-        map.at(b.last()).selected[1].i = 0;
-        b.integer("DefectPixelCorrection_MapMaxSize", "Defect Pixel Map Max Size", 4096, 4096, 4096).readOnly().vis(G)
-            .unitText("px");
+        // Both sizes come from the camera's map memory (also behind its registers).
+        const std::shared_ptr<SimDefectPixelMemory> memory = camera.defectPixels();
+        const int64_t capacity = memory ? memory->capacity() : 0;
+        b.integer("DefectPixelCorrection_MapSize", "Defect Pixel Map Size", 0, 0, capacity).readOnly().dependsOn(sel)
+            .vis(E).unitText("px");
+        map.at(b.last()).read = [memory](const SimNodeMap& m, SimFeature::Value& v) {
+            v.i = memory ? memory->size(m.i("DefectPixelCorrection_MapSelect")) : 0;
+        };
+        b.integer("DefectPixelCorrection_MapMaxSize", "Defect Pixel Map Max Size", capacity, capacity, capacity)
+            .readOnly().vis(G).unitText("px");
         b.end();
     }
 

@@ -8,18 +8,6 @@ namespace zkapi {
 
 extern "C" {
 
-int ZKDeviceRead(ZK_HANDLE device, uint64_t /*address*/, void* /*buffer*/, uint64_t* /*length*/)
-{
-    ZKAPI_CALL("ZKDeviceRead device=0x%llx", ZKAPI_HANDLE_ARG(device));
-    return ZK_ERR_NOT_IMPLEMENTED;
-}
-
-int ZKDeviceWrite(ZK_HANDLE device, uint64_t /*address*/, const void* /*buffer*/, uint64_t* /*length*/)
-{
-    ZKAPI_CALL("ZKDeviceWrite device=0x%llx", ZKAPI_HANDLE_ARG(device));
-    return ZK_ERR_NOT_IMPLEMENTED;
-}
-
 int ZKRegisterDeviceWrite(ZK_HANDLE module, ZK_HANDLE /*feature*/, const void* /*buffer*/, uint64_t* /*length*/,
                           bool /*flag*/, uint64_t /*offset*/)
 {
