@@ -122,7 +122,10 @@ void ZebEventThread::run()
             _pauseAfterError();
             continue;
         }
-        emit triggered(m_eventType, recordVariant(m_eventType, buffer));
+        // Only the bytes this event filled: the rest of the record is zero,
+        // never left over from an earlier, longer event.
+        const int filled = int(qMin<quint64>(size, fullSize));
+        emit triggered(m_eventType, recordVariant(m_eventType, QByteArray::fromRawData(buffer.constData(), filled)));
     }
     ZebLogTrace(ZebLogEntryExit, "%s Exit!", method);
 }

@@ -338,7 +338,7 @@ bool ZebUtil::GetFeatureValue(ZK_HANDLE handle, ZK_HANDLE feature, QVariant& val
     case ZK_FEATURE_INTEGER: {
         int64_t v = 0;
         rc = ZKFeatureGetValueInt64(handle, feature, &v, verify, ignoreCache);
-        if (rc != 0 && rc != ZK_ERR_ACCESS_DENIED) {
+        if (rc != 0) {
             ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetValueInt64:%s %d", kGetFeatureValue, info.name, rc);
             return false;
         }
@@ -441,7 +441,7 @@ bool ZebUtil::SetFeatureValue(ZK_HANDLE handle, ZK_HANDLE feature, const QVarian
         }
         rc = ZKFeatureSetValueFloat(handle, feature, v, verify);
         if (rc != 0)
-            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureGetValueFloat:%s %d", kSetFeatureValue, info.name, rc);
+            ZebLogTrace(ZebLogError, "%s Failed! ZKFeatureSetValueFloat:%s %d", kSetFeatureValue, info.name, rc);
         return rc == 0;
     }
     case ZK_FEATURE_STRING:

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -57,6 +58,35 @@ PFN_ZKEventWait ShortFirstRecord::real = nullptr;
 std::mutex ShortFirstRecord::lock;
 QList<quint64> ShortFirstRecord::offered;
 
+// Wraps the SDK's wait: the first record fills the whole buffer with 0xAB
+// after its header, the second one writes only its 22-byte header and
+// reports that size, as an SDK may for a short event.
+struct LongThenShortRecord {
+    static PFN_ZKEventWait real;
+    static int calls;
+    static constexpr int kHeader = 22;
+
+    static int wait(ZK_HANDLE module, ZK_HANDLE event, void* buffer, uint64_t* size, uint32_t timeoutMs)
+    {
+        ZK_EVENT_REMOTE_DEVICE_DATA record;
+        uint64_t full = sizeof record;
+        const int rc = real(module, event, &record, &full, timeoutMs);
+        if (rc != 0 || buffer == nullptr || size == nullptr || *size < sizeof record)
+            return rc;
+        auto* bytes = static_cast<unsigned char*>(buffer);
+        std::memcpy(bytes, &record, kHeader);
+        if (++calls == 1) {
+            std::memset(bytes + kHeader, 0xAB, sizeof record - kHeader);
+            *size = sizeof record;
+        } else {
+            *size = kHeader;
+        }
+        return rc;
+    }
+};
+PFN_ZKEventWait LongThenShortRecord::real = nullptr;
+int LongThenShortRecord::calls = 0;
+
 } // namespace
 
 class tst_ZebEventManager : public QObject
@@ -79,6 +109,7 @@ private slots:
     void timeOutsDoNotEndTheThread();
     void repeatingErrorsPauseTheThread();
     void everyWaitOffersTheWholeRecord();
+    void shortRecordCarriesNoBytesOfAnEarlierOne();
     void recordVariantsCarryTheirTypes_data();
     void recordVariantsCarryTheirTypes();
 
@@ -308,6 +339,35 @@ void tst_ZebEventManager::everyWaitOffersTheWholeRecord()
     QVERIFY(ShortFirstRecord::offered.size() >= 3);
     for (quint64 size : ShortFirstRecord::offered)
         QCOMPARE(size, quint64(sizeof(ZK_EVENT_REMOTE_DEVICE_DATA)));
+}
+
+// A short event after a long one: only the bytes the wait returned are
+// copied, the rest of the record is zero.
+void tst_ZebEventManager::shortRecordCarriesNoBytesOfAnEarlierOne()
+{
+    LongThenShortRecord::real = g_zkEntries.ZKEventWait;
+    LongThenShortRecord::calls = 0;
+    g_zkEntries.ZKEventWait = &LongThenShortRecord::wait;
+    Arrivals arrivals;
+    {
+        ZebEventManager manager(m_device->device(), ZK_EVENT_REMOTE_DEVICE);
+        follow(manager, arrivals);
+        QVERIFY(manager.Enable());
+        QCOMPARE(m_sim->raiseRemoteDeviceEvent(m_device->device(), 0x9001, 0, 1, 0), 0);
+        QCOMPARE(m_sim->raiseRemoteDeviceEvent(m_device->device(), 0x9002, 0, 2, 0), 0);
+        QTRY_COMPARE(arrivals.types.size(), 2);
+        manager.Disable();
+    }
+    g_zkEntries.ZKEventWait = LongThenShortRecord::real;
+    const auto first = arrivals.records.at(0).value<ZK_EVENT_REMOTE_DEVICE_DATA>();
+    const auto second = arrivals.records.at(1).value<ZK_EVENT_REMOTE_DEVICE_DATA>();
+    const auto* a = reinterpret_cast<const unsigned char*>(&first);
+    const auto* b = reinterpret_cast<const unsigned char*>(&second);
+    QCOMPARE(int(a[LongThenShortRecord::kHeader]), 0xAB);
+    QCOMPARE(int(a[sizeof first - 1]), 0xAB);
+    QCOMPARE(int(b[9]), 0x02); // the second event's own id, low byte
+    for (size_t i = LongThenShortRecord::kHeader; i < sizeof second; ++i)
+        QCOMPARE(int(b[i]), 0);
 }
 
 // Three failed waits in a row cost at least three pauses of 100 ms; time-outs none.

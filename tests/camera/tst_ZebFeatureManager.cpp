@@ -32,6 +32,9 @@ private slots:
     void enumerationByEntryName();
     void anySetOfACommandExecutesIt();
     void unavailableFeatureReadsInvalid();
+    void failedReadIsAFailure_data();
+    void failedReadIsAFailure();
+    void failedFloatSetLogsTheSetFunction();
     void unknownNameFails_data();
     void unknownNameFails();
     void nullHandlesAreRefused();
@@ -73,9 +76,10 @@ void tst_ZebFeatureManager::init()
     m_device.reset(new ZebTestDevice);
     QVERIFY(m_device->isValid());
     m_remote.reset(new ZebFeatureManager(m_device->remoteDevice()));
+    // An SDK that serves no features is a regression, not a reason to skip.
     ZK_HANDLE width = 0;
-    if (ZKFeatureGetByName(m_device->remoteDevice(), "Width", &width) == ZK_ERR_NOT_IMPLEMENTED)
-        QSKIP("The SDK serves no features yet");
+    QCOMPARE(ZKFeatureGetByName(m_device->remoteDevice(), "Width", &width), 0);
+    QVERIFY(width != 0);
 }
 
 void tst_ZebFeatureManager::cleanup()
@@ -207,6 +211,44 @@ void tst_ZebFeatureManager::unavailableFeatureReadsInvalid()
     QVariant value(1);
     QVERIFY(remote().GetValue(QStringLiteral("BalanceWhiteAuto"), value));
     QVERIFY(!value.isValid());
+}
+
+void tst_ZebFeatureManager::failedReadIsAFailure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("function");
+    QTest::addColumn<int>("code");
+    // -1005 still delivers the value in our SDK: it must not count as a read.
+    QTest::newRow("integer, access denied") << "Width" << "ZKFeatureGetValueInt64" << -1005;
+    QTest::newRow("integer, general failure") << "Width" << "ZKFeatureGetValueInt64" << -1001;
+    QTest::newRow("float, access denied") << "Gain" << "ZKFeatureGetValueFloat" << -1005;
+    QTest::newRow("boolean, access denied") << "ReverseX" << "ZKFeatureGetValueBool" << -1005;
+    QTest::newRow("enumeration, access denied") << "PixelFormat" << "ZKFeatureGetValueInt64Enum" << -1005;
+}
+
+void tst_ZebFeatureManager::failedReadIsAFailure()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, function);
+    QFETCH(int, code);
+    QVERIFY(m_sim->setFault(function.toLatin1().constData(), name.toLatin1(), code) == 0);
+    ZebSdkLogCatcher log;
+    QVariant value(42);
+    QVERIFY(!ZebUtil::GetFeatureValue(m_device->remoteDevice(), name, value, false, true));
+    QCOMPARE(log.count(QStringLiteral("2 ZebUtil::GetFeatureValue Failed! %1:%2 %3").arg(function, name).arg(code)),
+             1);
+    ZebFeatureData data;
+    QVERIFY(!remote().GetData(name, data));
+    QVERIFY(!data.value.isValid());
+}
+
+void tst_ZebFeatureManager::failedFloatSetLogsTheSetFunction()
+{
+    QVERIFY(m_sim->setFault("ZKFeatureSetValueFloat", "Gain", -1009) == 0);
+    ZebSdkLogCatcher log;
+    QVERIFY(!ZebUtil::SetFeatureValue(m_device->remoteDevice(), QStringLiteral("Gain"), 2.0));
+    QCOMPARE(log.count(QStringLiteral("2 ZebUtil::SetFeatureValue Failed! ZKFeatureSetValueFloat:Gain -1009")), 1);
+    QCOMPARE(log.lines().filter(QStringLiteral("ZKFeatureGetValueFloat")).size(), 0);
 }
 
 void tst_ZebFeatureManager::unknownNameFails_data()
