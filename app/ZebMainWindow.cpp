@@ -751,7 +751,8 @@ void ZebMainWindow::_onLogSettingsSetDirectory()
     const QString stored = logFolder();
     const QString folder = ZebFileDialog::getExistingDirectory(
         this, tr("Open Directory"), stored, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-    if (folder.isEmpty() || folder.compare(stored, Qt::CaseInsensitive) == 0)
+    // On Linux "/x/Logs" and "/x/logs" are two folders.
+    if (folder.isEmpty() || ZebUtil::samePath(folder, stored))
         return;
     if (ZebUtil::isFolderWritable(folder)) {
         const QString path = folder + QStringLiteral("//") + ZebUtil::makeLogFileName();

@@ -179,9 +179,19 @@ QString ZebConditionDialog::_shownValue() const
 {
     const QAbstractButton* button = _checkedValueButton();
     if (button == ui->rdInt)
-        return ui->spinBoxInt->cleanText();
-    if (button == ui->rdFloat)
-        return ui->spinBoxFloat->cleanText();
+        return QString::number(ui->spinBoxInt->value()); // never with group separators
+
+    if (button == ui->rdFloat) {
+        // Six decimals hold any feature's precision; the text drops the
+        // zeros beyond the first decimal ("2.5", "10.0", "-0.125").
+        QString text = ui->spinBoxFloat->cleanText();
+        const int point = text.indexOf(QLatin1Char('.'));
+        if (point >= 0) {
+            while (text.endsWith(QLatin1Char('0')) && text.size() > point + 2)
+                text.chop(1);
+        }
+        return text;
+    }
     if (button == ui->rdBool)
         return ui->chkBool->currentText();
     if (button == ui->rdString)

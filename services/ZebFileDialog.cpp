@@ -29,7 +29,7 @@ QString ZebFileDialog::getSaveFileName(QWidget* parent, const QString& caption, 
         return path;
     if (selectedFilter.isEmpty())
         selectedFilter = filter.section(QStringLiteral(";;"), 0, 0);
-    return withFilterSuffix(path, selectedFilter);
+    return withFilterSuffix(path, selectedFilter, filter);
 }
 
 QString ZebFileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
@@ -63,13 +63,27 @@ QString ZebFileDialog::getExistingDirectory(QWidget* parent, const QString& capt
     return QFileDialog::getExistingDirectory(parent, caption, folder, options);
 }
 
-QString ZebFileDialog::withFilterSuffix(const QString& path, const QString& selectedFilter)
+QStringList ZebFileDialog::filterSuffixes(const QString& filter)
 {
-    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
-        return path;
     static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9_]+)"));
-    const QRegularExpressionMatch match = pattern.match(selectedFilter);
-    if (!match.hasMatch())
+    QStringList suffixes;
+    QRegularExpressionMatchIterator it = pattern.globalMatch(filter);
+    while (it.hasNext())
+        suffixes << it.next().captured(1);
+    return suffixes;
+}
+
+QString ZebFileDialog::withFilterSuffix(const QString& path, const QString& selectedFilter,
+                                        const QString& filters)
+{
+    const QStringList suffixes = filterSuffixes(selectedFilter);
+    if (path.isEmpty() || suffixes.isEmpty())
         return path;
-    return path + QLatin1Char('.') + match.captured(1);
+    // Not QFileInfo::suffix: "ZKG-130M_GEV_3.2.1" has none, whatever ".1" looks like.
+    const QString name = QFileInfo(path).fileName();
+    for (const QString& suffix : suffixes + filterSuffixes(filters)) {
+        if (name.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
+            return path;
+    }
+    return path + QLatin1Char('.') + suffixes.first();
 }

@@ -21,7 +21,8 @@ public:
     static void setAnswer(const Answer& answer);
     static constexpr QChar kPathSeparator = QChar(u'\n');
 
-    // The chosen path; the chosen filter's suffix is appended when the name has none.
+    // The chosen path; the chosen filter's suffix is appended unless the name
+    // already ends in one of that filter's suffixes.
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& folder,
                                    const QString& filter);
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder,
@@ -32,6 +33,11 @@ public:
     static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder,
                                         QFileDialog::Options options);
 
-    // "BMP (*.bmp *.BMP)" and "name.png" give "name.png"; "name" gives "name.bmp".
-    static QString withFilterSuffix(const QString& path, const QString& selectedFilter);
+    // With "BMP (*.bmp *.BMP)": "name.BMP" stays, "name" and "name_3.2.1" get
+    // ".bmp"; a filter without suffix leaves the name alone. A name typed with
+    // the suffix of another of the dialog's filters keeps it. Letter case is ignored.
+    static QString withFilterSuffix(const QString& path, const QString& selectedFilter,
+                                    const QString& filters = QString());
+    // "txt (*.txt *.TXT)" gives "txt", "TXT".
+    static QStringList filterSuffixes(const QString& filter);
 };

@@ -37,6 +37,7 @@
 #include <QTreeView>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -44,6 +45,17 @@ const QString kMono = QStringLiteral("ZKG-130M (Ready)");
 const QString kColour = QStringLiteral("ZKG-500C (Ready)");
 const char* const kMonoId = "ZKG130M-21A0011";
 const char* const kColourId = "ZKG500C-21B0042";
+
+// What an open dialog lists in a folder under the first filter of a filter
+// text: its patterns, letter case counting as on Linux.
+QStringList listedFiles(const QString& folder, const QString& filter)
+{
+    const QString first = filter.section(QStringLiteral(";;"), 0, 0);
+    const int open = first.indexOf(QLatin1Char('('));
+    const QStringList patterns =
+        first.mid(open + 1, first.indexOf(QLatin1Char(')')) - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return QDir(folder).entryList(patterns, QDir::Files | QDir::CaseSensitive);
+}
 } // namespace
 
 // The viewer end to end over the simulated SDK: discovery, camera windows,
@@ -70,6 +82,7 @@ private slots:
     void saveImageWritesTheChosenFormat();
     void cancelledSaveDropsTheQueuedImage();
     void settingsSaveAndLoadRoundTrip();
+    void settingsSavedUnderTheProposedNameAreListedAndLoad();
     void readOnlyCameraHasNoAcquisition();
     void unpluggedCameraClosesItsWindowAndDevice();
     void unplugDuringSnapEndsTheSnap();
@@ -458,6 +471,39 @@ void tst_ZebCameraWindow::settingsSaveAndLoadRoundTrip()
     QCOMPARE(boxes.texts().at(2), QStringLiteral("Load Failed!"));
 }
 
+// The proposed name ends in the dotted firmware version: accepted as it is,
+// the file still gets ".txt", so the Load dialog lists it and it loads.
+void tst_ZebCameraWindow::settingsSavedUnderTheProposedNameAreListedAndLoad()
+{
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kMono);
+    QVERIFY(window);
+    QTemporaryDir folder;
+    ZebSettings::instance().setValue("Directory", "SettingsFileDir", folder.path());
+    ZebFeatureManager* remote = window->camera()->remoteDeviceFeatureManager();
+    QVERIFY(remote->SetValue("Width", qint64(640)));
+    ZebMessageBoxCatcher boxes;
+    m_dialogs.respond = [](const QString& proposed, const QString&) { return proposed; };
+    QMetaObject::invokeMethod(window->propertyWidget(), "saveSettingsButtonClicked");
+    const QString proposed = m_dialogs.folders.value(0);
+    QVERIFY(QFileInfo(proposed).fileName().contains(QLatin1Char('.')));
+    QTRY_COMPARE(boxes.texts(), QStringList{"Save Successful!"});
+
+    QVERIFY(remote->SetValue("Width", qint64(320)));
+    QStringList listed;
+    m_dialogs.respond = [&listed](const QString& start, const QString& filter) {
+        listed = listedFiles(start, filter);
+        return listed.size() == 1 ? QDir(start).filePath(listed.first()) : QString();
+    };
+    QMetaObject::invokeMethod(window->propertyWidget(), "loadSettingsButtonClicked");
+    QCOMPARE(listed, QStringList{QFileInfo(proposed).fileName() + QStringLiteral(".txt")});
+    QTRY_COMPARE(boxes.texts().size(), 2);
+    QCOMPARE(boxes.texts().at(1), QStringLiteral("Load Successful!"));
+    QVariant width;
+    QVERIFY(remote->GetValue("Width", width, false, true));
+    QCOMPARE(width.toLongLong(), qint64(640));
+}
+
 void tst_ZebCameraWindow::readOnlyCameraHasNoAcquisition()
 {
     startViewer();
@@ -578,14 +624,15 @@ void tst_ZebCameraWindow::logMenuDrivesTheSdkLog()
     QVERIFY(!action("actionLogError")->isEnabled());
     QCOMPARE(ZebSettings::instance().value("Settings", "LogEnabled").toInt(), 0);
 
-    // Choosing the stored folder again in other letter case changes nothing.
+    // Choosing the stored folder again changes nothing.
     markCalls();
-    m_dialogs.paths << folder.toUpper();
+    m_dialogs.paths << folder;
     action("actionSet_Log_File_Directory")->trigger();
     QCOMPARE(m_dialogs.captions.value(0), QStringLiteral("Open Directory"));
     QCOMPARE(callsSinceMark("ZKLogEnableFileLogging").size(), 0);
 
-    const QString other = m_tmp.filePath("other logs");
+    // Another letter case is another folder on Linux.
+    const QString other = m_tmp.filePath("Logs");
     QVERIFY(QDir().mkpath(other));
     ZebMessageBoxCatcher boxes;
     m_dialogs.paths << other;

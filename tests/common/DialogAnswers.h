@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 struct DialogAnswers
 {
     // One answer per dialog, in order; an empty or missing answer cancels.
@@ -15,6 +17,8 @@ struct DialogAnswers
     QStringList captions;
     QStringList folders;
     QStringList filters;
+    // Set: answers in place of the queued paths, from the start folder and filter.
+    std::function<QString(const QString& folder, const QString& filter)> respond;
 
     // Queues the answer of a multi-file open dialog (getOpenFileNames).
     void addFiles(const QStringList& files) { paths << files.join(ZebFileDialog::kPathSeparator); }
@@ -30,6 +34,8 @@ struct DialogAnswers
             filters << filter;
             if (chosen)
                 *chosen = selectedFilter;
+            if (respond)
+                return respond(folder, filter);
             return paths.isEmpty() ? QString() : paths.takeFirst();
         });
     }

@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <limits>
+
 class tst_ZebConditionDialog : public QObject
 {
     Q_OBJECT
@@ -88,8 +90,12 @@ void tst_ZebConditionDialog::defaults()
     QVERIFY(!child<QDoubleSpinBox>(dialog, "spinBoxFloat")->isEnabled());
     QVERIFY(!boolBox->isEnabled());
     QVERIFY(!child<QLineEdit>(dialog, "txtString")->isEnabled());
-    QCOMPARE(child<QSpinBox>(dialog, "spinBoxInt")->maximum(), 999999999);
-    QCOMPARE(child<QDoubleSpinBox>(dialog, "spinBoxFloat")->decimals(), 2);
+    // Negative values can be entered; reals with up to six decimals.
+    QCOMPARE(child<QSpinBox>(dialog, "spinBoxInt")->minimum(), std::numeric_limits<int>::min());
+    QCOMPARE(child<QSpinBox>(dialog, "spinBoxInt")->maximum(), std::numeric_limits<int>::max());
+    QCOMPARE(child<QDoubleSpinBox>(dialog, "spinBoxFloat")->minimum(), -999999999.0);
+    QCOMPARE(child<QDoubleSpinBox>(dialog, "spinBoxFloat")->maximum(), 999999999.0);
+    QCOMPARE(child<QDoubleSpinBox>(dialog, "spinBoxFloat")->decimals(), 6);
     QCOMPARE(child<QGroupBox>(dialog, "groupBox")->title(), QStringLiteral("Feature Type"));
     QCOMPARE(dialog.condition(), QString());
 }
@@ -121,11 +127,13 @@ void tst_ZebConditionDialog::opensCondition_data()
     QTest::newRow("ReverseX != True") << "ReverseX != True" << "ReverseX" << 1 << "rdBool" << "True" << true;
     QTest::newRow("ReverseX != TRUE") << "ReverseX != TRUE" << "ReverseX" << 1 << "rdBool" << "True" << true;
     QTest::newRow("ReverseX == false") << "ReverseX == false" << "ReverseX" << 0 << "rdBool" << "False" << true;
-    QTest::newRow("Gain == -5") << "Gain == -5" << "Gain" << 0 << "rdInt" << "0" << true;
-    QTest::newRow("Gain == 0.125") << "Gain == 0.125" << "Gain" << 0 << "rdFloat" << "0.13" << true;
-    QTest::newRow("Gain >= 10.5") << "Gain >= 10.5" << "Gain" << 3 << "rdFloat" << "10.50" << false;
-    QTest::newRow("int above range") << "Gain <= 2000000000" << "Gain" << 5 << "rdInt" << "999999999" << false;
-    QTest::newRow("beyond 32 bits") << "Gain < 4294967296" << "Gain" << 4 << "rdFloat" << "999999999.00"
+    QTest::newRow("Gain == -5") << "Gain == -5" << "Gain" << 0 << "rdInt" << "-5" << true;
+    QTest::newRow("Gain == 0.125") << "Gain == 0.125" << "Gain" << 0 << "rdFloat" << "0.125000" << true;
+    QTest::newRow("Offset < -0.125") << "Offset < -0.125" << "Offset" << 4 << "rdFloat" << "-0.125000" << false;
+    QTest::newRow("six decimals") << "Gain > 1.000001" << "Gain" << 2 << "rdFloat" << "1.000001" << false;
+    QTest::newRow("Gain >= 10.5") << "Gain >= 10.5" << "Gain" << 3 << "rdFloat" << "10.500000" << false;
+    QTest::newRow("large int") << "Gain <= 2000000000" << "Gain" << 5 << "rdInt" << "2000000000" << false;
+    QTest::newRow("beyond 32 bits") << "Gain < 4294967296" << "Gain" << 4 << "rdFloat" << "999999999.000000"
                                     << false;
     QTest::newRow("unknown operator") << "Gain >> 10" << "Gain" << 0 << "rdInt" << "10" << true;
     QTest::newRow("empty value") << "Gain == " << "Gain" << 0 << "rdString" << "" << true;
@@ -198,9 +206,13 @@ void tst_ZebConditionDialog::editedFieldsBuildTheText()
         ZebConditionDialog dialog(QStringLiteral("Gain == 0.125"));
         child<QComboBox>(dialog, "cmbCondition")->setCurrentIndex(4);
         QCOMPARE(dialog.condition(), QStringLiteral("Gain < 0.125"));
-        // A new value is written as the spin box shows it, with a decimal point.
+        // A new value is written with a decimal point, without trailing zeros.
         child<QDoubleSpinBox>(dialog, "spinBoxFloat")->setValue(2.5);
-        QCOMPARE(dialog.condition(), QStringLiteral("Gain < 2.50"));
+        QCOMPARE(dialog.condition(), QStringLiteral("Gain < 2.5"));
+        child<QDoubleSpinBox>(dialog, "spinBoxFloat")->setValue(-0.125);
+        QCOMPARE(dialog.condition(), QStringLiteral("Gain < -0.125"));
+        child<QDoubleSpinBox>(dialog, "spinBoxFloat")->setValue(10);
+        QCOMPARE(dialog.condition(), QStringLiteral("Gain < 10.0"));
     }
     {
         ZebConditionDialog dialog(QStringLiteral("Gain == -5"));
@@ -208,6 +220,10 @@ void tst_ZebConditionDialog::editedFieldsBuildTheText()
         QCOMPARE(dialog.condition(), QStringLiteral("BlackLevel == -5"));
         child<QSpinBox>(dialog, "spinBoxInt")->setValue(7);
         QCOMPARE(dialog.condition(), QStringLiteral("BlackLevel == 7"));
+        child<QSpinBox>(dialog, "spinBoxInt")->setValue(-12);
+        QCOMPARE(dialog.condition(), QStringLiteral("BlackLevel == -12"));
+        child<QSpinBox>(dialog, "spinBoxInt")->setValue(std::numeric_limits<int>::min());
+        QCOMPARE(dialog.condition(), QStringLiteral("BlackLevel == -2147483648"));
     }
     {
         ZebConditionDialog dialog(QStringLiteral("ReverseX != TRUE"));
@@ -225,7 +241,7 @@ void tst_ZebConditionDialog::editedFieldsBuildTheText()
         QCOMPARE(dialog.condition(), QStringLiteral("TriggerMode != Off"));
         child<QRadioButton>(dialog, "rdFloat")->setChecked(true);
         child<QDoubleSpinBox>(dialog, "spinBoxFloat")->setValue(1234.5);
-        QCOMPARE(dialog.condition(), QStringLiteral("TriggerMode != 1234.50"));
+        QCOMPARE(dialog.condition(), QStringLiteral("TriggerMode != 1234.5"));
     }
 }
 
