@@ -327,22 +327,17 @@ void tst_ZebAcqThreads::skippedFramesGoBackToTheSdk()
         frames << bad;
     }
     deliver(frames, handedOn);
-    // A good frame that finds the consumer still pausing after a bad one
-    // goes back to the SDK unshown, as any frame would: send good frames
-    // until one is shown.
-    auto shown = [&ready] { return !ready.isEmpty() && qvariant_cast<ZebAcqBufferPtr>(ready.last().at(0)); };
-    QElapsedTimer waited;
-    waited.start();
-    quint64 good = 100;
-    do {
-        deliver({frame(good++)});
-    } while (!QTest::qWaitFor(shown, 200) && waited.elapsed() < 10000);
-    QVERIFY(shown());
-    QVERIFY(qvariant_cast<ZebAcqBufferPtr>(ready.last().at(0))->getInfo().frameId >= 100);
+    // Every skipped buffer is back in the SDK's queue, none waits for the
+    // consumer: only then is the good frame sure to be handed on (a frame that
+    // finds one still waiting goes back to the SDK by design).
+    QTRY_COMPARE(m_sdk->queuedCount(), ZebAcqEngine::kBufferCount);
+    deliver({frame(100)});
+    QTRY_VERIFY(!ready.isEmpty() && qvariant_cast<ZebAcqBufferPtr>(ready.last().at(0)));
+    QCOMPARE(qvariant_cast<ZebAcqBufferPtr>(ready.last().at(0))->getInfo().frameId, quint64(100));
     int nullImages = 0;
     for (const QList<QVariant>& args : qAsConst(ready)) {
         if (ZebAcqBufferPtr buffer = qvariant_cast<ZebAcqBufferPtr>(args.at(0)))
-            QVERIFY(buffer->getInfo().frameId >= 100);
+            QCOMPARE(buffer->getInfo().frameId, quint64(100));
         else
             ++nullImages;
     }
