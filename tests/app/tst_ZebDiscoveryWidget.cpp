@@ -3,6 +3,7 @@
 #include "ZebDiscoveryController.h"
 #include "ZebDiscoveryTreeView.h"
 #include "ZebDiscoveryWidget.h"
+#include "ZebOwnProcess.h"
 #include "ZebSdk.h"
 #include "ZebSettings.h"
 #include "ZebSimSdk.h"
@@ -213,9 +214,12 @@ void tst_ZebDiscoveryWidget::lastUsedTypeRestoredAtStart_data()
 
 void tst_ZebDiscoveryWidget::lastUsedTypeRestoredAtStart()
 {
-    // Each row needs a process of its own (CTest runs them so).
-    if (m_windowsMade > 0)
-        QSKIP("needs the first discovery window of the process");
+    // Each row needs the first discovery window of a process: it runs in one of its own.
+    if (!ZebOwnProcess::isChild()) {
+        QVERIFY(ZebOwnProcess::run(QTest::currentTestFunction(), QTest::currentDataTag()));
+        return;
+    }
+    QCOMPARE(m_windowsMade, 0);
     QFETCH(QString, lastUsed);
     QFETCH(QString, current);
     QFETCH(QString, stored);

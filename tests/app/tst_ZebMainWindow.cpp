@@ -1,6 +1,7 @@
 #include "ZebApplicationSetup.h"
 #include "ZebCameraManager.h"
 #include "ZebMainWindow.h"
+#include "ZebOwnProcess.h"
 #include "ZebUtil.h"
 #include "ZebSdkLibrary.h"
 #include "ZebTestSupport.h"
@@ -77,8 +78,12 @@ void tst_ZebMainWindow::cleanup()
 // start-up makes a camera manager for each of those three.
 void tst_ZebMainWindow::defaultScanOfFourProducersWithoutSettingsFile()
 {
-    if (m_testsRun > 0)
-        QSKIP("needs the first transport-layer settings document of the process");
+    // Needs the first transport-layer settings document of a process: runs in one of its own.
+    if (!ZebOwnProcess::isChild()) {
+        QVERIFY(ZebOwnProcess::run(QTest::currentTestFunction()));
+        return;
+    }
+    QCOMPARE(m_testsRun, 0);
     const QString shipped = QString::fromLocal8Bit(qgetenv("GENICAM_GENTL64_PATH"));
     QTemporaryDir producers;
     QVERIFY(producers.isValid());

@@ -98,8 +98,8 @@ void tst_ZebCameraDataStream::init()
     m_sim->reset();
     ZebSettings::instance().setValue("Directory", "SaveImageDir", m_images.path());
     ZebSettings::instance().setValue("Settings", "AutoSaveFormat", "PNG");
-    if (!sdkServesStreams())
-        QSKIP("The SDK does not serve streams yet");
+    // An SDK without streams is a regression: fail, never skip.
+    QVERIFY2(sdkServesStreams(), "the SDK serves no stream or lacks its frame controls");
 }
 
 void tst_ZebCameraDataStream::cleanup()
