@@ -11,6 +11,7 @@
 #include "ZebFeatureManager.h"
 #include "ZebFileDialog.h"
 #include "ZebImageViewWidget.h"
+#include "ZebPixelHistogramWidget.h"
 #include "ZebPixelReadout.h"
 #include "ZebPropertyWidget.h"
 #include "ZebSdkMetaTypes.h"
@@ -76,6 +77,8 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
     connect(m_imageView, &ZebImageViewWidget::actionViewerClose, this, &QObject::deleteLater);
     connect(m_imageView, &ZebImageViewWidget::actionShowEventViewerWidget, this,
             &ZebCameraWindow::onShowEventViewerWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionShowPixelHistogramWidget, this,
+            &ZebCameraWindow::onShowPixelHistogramWidget);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitDefectPixelCorrection, this,
             &ZebCameraWindow::onInitDefectPixelCorection);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitShadingCorrection, this,
@@ -155,6 +158,7 @@ ZebCameraWindow::~ZebCameraWindow()
     m_propertyWidget->releaseFeatureTrees();
     // Tool windows go while this is still a camera window.
     delete m_eventViewer.data();
+    delete m_pixelHistogram.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -359,6 +363,15 @@ void ZebCameraWindow::onShowEventViewerWidget()
     m_eventViewer->activateWindow();
 }
 
+void ZebCameraWindow::onShowPixelHistogramWidget()
+{
+    ZebWaitCursor cursor;
+    if (!m_pixelHistogram)
+        m_pixelHistogram = new ZebPixelHistogramWidget(m_camera->deviceId(), this);
+    m_pixelHistogram->showNormal();
+    m_pixelHistogram->activateWindow();
+}
+
 // ---- Images and status bar ----------------------------------------------
 
 void ZebCameraWindow::_onNewImageRecieved(ZebAcqBufferPtr buffer)
@@ -379,8 +392,13 @@ void ZebCameraWindow::_onNewImageRecieved(ZebAcqBufferPtr buffer)
         m_lastImageWidth = qint64(info.width);
         m_lastImageHeight = qint64(info.height);
     }
-    if (ZebAcqBuffer* display = buffer->displayBuffer())
-        m_imageView->setImage(display->getInfo());
+    if (ZebAcqBuffer* display = buffer->displayBuffer()) {
+        const ZK_BUFFER_INFO shown = display->getInfo();
+        m_imageView->setImage(shown);
+        // The histogram copies what it counts before this returns.
+        if (m_pixelHistogram)
+            m_pixelHistogram->onNewImage(shown, m_pixelBitDepth);
+    }
     m_imageIdLabel.setText(QStringLiteral("Image ID: ") + QString::number(info.frameId));
     m_timestampLabel.setText(QStringLiteral("Timestamp: ") + QString::number(info.timestamp));
     if (m_imageView->rect().contains(m_imageView->mapFromGlobal(QCursor::pos())))

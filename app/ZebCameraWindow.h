@@ -20,6 +20,7 @@ class ZebCameraDataStream;
 class ZebEventManager;
 class ZebEventViewer;
 class ZebImageViewWidget;
+class ZebPixelHistogramWidget;
 class ZebPropertyWidget;
 class ZebThreadImageWriter;
 
@@ -78,6 +79,7 @@ public slots:
     void onSetFeatureValue(QTcpSocket* socket, QString featurename, QVariant value);
     void onGetFeatureValue(QTcpSocket* socket, QString featurename);
     void onShowEventViewerWidget();
+    void onShowPixelHistogramWidget();
     void onInitDefectPixelCorection();
     void onInitShadingCorection();
 
@@ -135,6 +137,7 @@ private:
     ZebAcqBuffer* m_currentBuffer = nullptr;
     QString m_windowTitle;
     QPointer<ZebEventViewer> m_eventViewer;
+    QPointer<ZebPixelHistogramWidget> m_pixelHistogram;
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;
     bool m_readOnly = false;

@@ -2,15 +2,16 @@
 
 #include <QMetaType>
 #include <QRect>
+#include <QVector>
 
-// Pixel counts of one image region, one array per band (monochrome: band 0;
-// colour: red, green, blue). The arrays belong to whoever made the value.
+// Pixel counts of one image region, one copy per band (monochrome: band 0;
+// colour: red, green, blue). An empty band carries no counts.
 struct ZebPixelHistogramData
 {
     QRect region;
-    qulonglong* band0 = nullptr;
-    qulonglong* band1 = nullptr;
-    qulonglong* band2 = nullptr;
+    QVector<quint64> band0;
+    QVector<quint64> band1;
+    QVector<quint64> band2;
 };
 
 Q_DECLARE_METATYPE(ZebPixelHistogramData)
