@@ -9,8 +9,10 @@ ZebPixelHistogramPlot::ZebPixelHistogramPlot(QWidget* parent)
     setInteractions(QCP::iRangeDrag | QCP::iRangeZoom | QCP::iSelectPlottables);
     axisRect()->setRangeDrag(Qt::Horizontal);
     axisRect()->setRangeZoom(Qt::Horizontal);
-    yAxis->setTicks(false);
-    yAxis->setTickLabels(true);
+    // Counts keep their labels but draw no tick marks (QCustomPlot draws
+    // labels only with ticks on, so the marks get no length instead).
+    yAxis->setTickLength(0, 0);
+    yAxis->setSubTicks(false);
     xAxis->setLabel(QStringLiteral("Pixel Value"));
     yAxis->setLabel(QStringLiteral("Count"));
     connect(xAxis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), this,

@@ -7,6 +7,8 @@
 #include "ZebUtil.h"
 
 #include <QHeaderView>
+#include <QLocale>
+#include <QStyledItemDelegate>
 #include <QMutexLocker>
 #include <QSignalBlocker>
 
@@ -25,6 +27,19 @@ void setupTable(QTableView* view)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
+
+// Means with two decimals, so the column reads evenly.
+class MeanDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if (value.userType() == QMetaType::Double)
+            return locale.toString(value.toDouble(), 'f', 2);
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
 
 QVector<quint64> copyOf(const qulonglong* counts, int bins)
 {
@@ -50,6 +65,7 @@ ZebPixelHistogramWidget::ZebPixelHistogramWidget(const QString& cameraName, QWid
     setupTable(m_ui->tableViewStat);
     m_ui->tableViewStat->horizontalHeader()->setFixedHeight(28);
     m_ui->tableViewStat->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_ui->tableViewStat->setItemDelegateForColumn(1, new MeanDelegate(m_ui->tableViewStat));
     setupTable(m_ui->tableViewPixel);
     // Value and counts share the width: the table reads as one list.
     m_ui->tableViewPixel->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
