@@ -14,6 +14,10 @@
 #include "ZebImageViewWidget.h"
 #include "ZebMainWindow.h"
 #include "ZebPickCamera.h"
+#include "ZebPixelHistogramModel.h"
+#include "ZebPixelHistogramPlot.h"
+#include "ZebPixelHistogramStatModel.h"
+#include "ZebPixelHistogramWidget.h"
 #include "ZebPropertyWidget.h"
 #include "ZebSdkMetaTypes.h"
 #include "ZebSettings.h"
@@ -92,6 +96,7 @@ private slots:
     void logLevelBitsFollowTheirActions();
     void autoSaveFormatIsStoredAndUsed();
     void assistantsFollowTheActiveWindow();
+    void pixelHistogramFollowsTheLiveImage();
     void closingWithTwoStreamingCamerasShutsDownInOrder();
     void screenshot();
 
@@ -716,6 +721,93 @@ void tst_ZebCameraWindow::assistantsFollowTheActiveWindow()
     QMetaObject::invokeMethod(assistants, "aboutToShow");
     QVERIFY(!m_window->findChild<QMenu*>("menueDefect_Pixel_correction")->isEnabled());
     QVERIFY(!action("actionEvent_Viewer")->isEnabled());
+}
+
+// The histogram over a streaming colour camera, opened from both menus.
+void tst_ZebCameraWindow::pixelHistogramFollowsTheLiveImage()
+{
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kColour);
+    QVERIFY(window);
+    QVERIFY(window->camera()->remoteDeviceFeatureManager()->SetValueEnum("PixelFormat", "BayerRG8"));
+    QVERIFY(action("actionPixel_Histogram")->isEnabled());
+    action("actionPixel_Histogram")->trigger();
+    QPointer<ZebPixelHistogramWidget> histogram = window->findChild<ZebPixelHistogramWidget*>();
+    QVERIFY(histogram && histogram->isVisible());
+    QCOMPARE(histogram->windowTitle(),
+             QStringLiteral("Pixel Histogram (") + window->camera()->deviceId() + QStringLiteral(")"));
+    start(window);
+    QCOMPARE(window->pixelBitDepth(), qint64(8));
+
+    ZebPixelHistogramModel* model = histogram->histogramModel();
+    auto* plot = histogram->findChild<ZebPixelHistogramPlot*>("graphView");
+    const auto total = [&](int column) {
+        quint64 sum = 0;
+        for (quint64 n : model->bandCounts(column))
+            sum += n;
+        return sum;
+    };
+    const quint64 area = 2448 * 2048;
+    QTRY_VERIFY_WITH_TIMEOUT(total(1) + total(2) + total(3) == area, 10000);
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("R"));
+    QCOMPARE(plot->graphCount(), 3);
+    QCOMPARE(total(1), area / 4);
+    QCOMPARE(total(2), area / 2);
+    QCOMPARE(plot->graph(0)->data()->size(), 256);
+    // New counts keep coming while the camera streams.
+    QSignalSpy counts(model, &QAbstractItemModel::dataChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(counts.size() >= 3, 10000);
+
+    // A snap's image, held by the pause, against a recount of its raw bytes.
+    QTest::mouseClick(button(window, "toolBtnStop"), Qt::LeftButton);
+    for (int snap = 0; snap < 2; ++snap) {
+        const QString before = window->statusText("timestampLabel");
+        QTest::mouseClick(button(window, "toolBtnSnap"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(window->statusText("timestampLabel") != before, 10000);
+        const ZebAcqBuffer* held = window->dataStream()->engine()->bufferManager()->bufferInUse();
+        QVERIFY(held && held->displayBuffer());
+        const ZK_BUFFER_INFO shown = held->displayBuffer()->getInfo();
+        QVector<quint64> expected[3] = {QVector<quint64>(256, 0), QVector<quint64>(256, 0), QVector<quint64>(256, 0)};
+        const auto* raw = static_cast<const uchar*>(shown.data2);
+        for (quint64 y = 0; y < shown.height; ++y) {
+            for (quint64 x = 0; x < shown.width; ++x) {
+                const int band = (x % 2 == 0 && y % 2 == 0) ? 0 : (x % 2 == 1 && y % 2 == 1) ? 2 : 1;
+                ++expected[band][raw[y * shown.width + x]];
+            }
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(model->bandCounts(1) == expected[0] && model->bandCounts(2) == expected[1]
+                                     && model->bandCounts(3) == expected[2],
+                                 10000);
+        QTest::mouseClick(button(window, "toolBtnStop"), Qt::LeftButton);
+    }
+
+    // Another format: one curve, headed by it.
+    QVERIFY(window->camera()->remoteDeviceFeatureManager()->SetValueEnum("PixelFormat", "Mono8"));
+    start(window);
+    QTRY_COMPARE_WITH_TIMEOUT(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Mono8"), 10000);
+    QCOMPARE(model->columnCount(), 2);
+    QCOMPARE(plot->graphCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(total(1), area, 10000);
+    QCOMPARE(histogram->statModel()->data(histogram->statModel()->index(0, 0)).toString(),
+             QStringLiteral("Mono8"));
+
+    // Closed, then opened again from the image view's Assistant menu.
+    histogram->close();
+    QTRY_VERIFY(!histogram);
+    QMetaObject::invokeMethod(window->imageView(), "actionShowPixelHistogramWidget");
+    histogram = window->findChild<ZebPixelHistogramWidget*>();
+    QVERIFY(histogram && histogram->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->histogramModel()->rowCount(), 256, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(histogram->histogramModel()->data(histogram->histogramModel()->index(0, 0),
+                                                              Qt::UserRole + 3).toRect()
+                                 == QRect(0, 0, 2448, 2048),
+                             10000);
+    // Only one window: the menu shows the one that is open.
+    action("actionPixel_Histogram")->trigger();
+    QCOMPARE(window->findChildren<ZebPixelHistogramWidget*>().size(), 1);
+    // Closing the camera window takes it along.
+    m_window->mdiArea()->closeAllSubWindows();
+    QTRY_VERIFY(!histogram);
 }
 
 void tst_ZebCameraWindow::closingWithTwoStreamingCamerasShutsDownInOrder()
