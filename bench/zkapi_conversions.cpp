@@ -20,6 +20,7 @@
 #include "ZkbReference.h"
 #include "zkapi.h"
 
+#include <dirent.h>
 #include <sched.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -64,6 +65,36 @@ void pause15()
     timespec t {0, kPauseNs};
     while (nanosleep(&t, &t) != 0) {
     }
+}
+
+// CPU time of the SDK's conversion workers (threads named "zk-convert"), in ms.
+double sdkWorkersMs()
+{
+    double ms = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    while (dirent* e = readdir(tasks)) {
+        if (e->d_name[0] == '.')
+            continue;
+        const std::string dir = std::string("/proc/self/task/") + e->d_name;
+        char name[32] = {};
+        if (FILE* f = std::fopen((dir + "/comm").c_str(), "r")) {
+            if (!std::fgets(name, sizeof name, f))
+                name[0] = 0;
+            std::fclose(f);
+        }
+        if (std::strncmp(name, "zk-convert", 10) != 0)
+            continue;
+        if (FILE* f = std::fopen((dir + "/schedstat").c_str(), "r")) {
+            unsigned long long ns = 0;
+            if (std::fscanf(f, "%llu", &ns) == 1)
+                ms += double(ns) / 1e6;
+            std::fclose(f);
+        }
+    }
+    closedir(tasks);
+    return ms;
 }
 
 double median(std::vector<double> v)
@@ -216,7 +247,7 @@ ZK_BUFFER_INFO record(const void* data, uint64_t w, uint64_t h, uint64_t size, u
 
 // ---- the contenders ----------------------------------------------------
 
-enum class Kind { Convert, Memcpy1, MemcpyAll, OpenCv8, OpenCv12 };
+enum class Kind { Convert, Memcpy1, MemcpyAll, Read, OpenCv8, OpenCv12 };
 
 struct Contender {
     std::string name;
@@ -242,6 +273,8 @@ std::vector<Contender> contenders()
         {"memcpy 4 B/px, 1 thread", Kind::Memcpy1, 0, 8, 4, nullptr},
         {"memcpy 1 B/px, all threads", Kind::MemcpyAll, 0, 2, 1, nullptr},
         {"memcpy 4 B/px, all threads", Kind::MemcpyAll, 0, 8, 4, nullptr},
+        // What reading a 16-bit frame costs alone: the floor of the 16-to-8-bit conversions.
+        {"read 2 B/px, 1 thread", Kind::Read, 0, 4, 1, nullptr},
     };
 #ifdef ZKB_HAVE_OPENCV
     c.push_back({"OpenCV BayerRG8 -> BGRA", Kind::OpenCv8, kBayerRG8, 2, 4, nullptr});
@@ -261,8 +294,9 @@ constexpr int kSizeCount = 3;
 constexpr int kMaxContenders = 16;
 
 struct Figures {
-    double wallMs = 0; // median time of a call
-    double cpuMs = 0;  // median CPU of the process from a call to the next
+    double wallMs = 0;     // median time of a call
+    double cpuMs = 0;      // median CPU of the call: the SDK's (the caller and its workers), else the process's
+    double processMs = 0;  // median CPU of the process from a call to the next
     int result = 0;    // first non-zero result of a call
 };
 
@@ -298,6 +332,7 @@ private:
     void call(const Contender& c, Frames& f, size_t slot, int* result);
 
     Team m_team;
+    volatile uint64_t m_sink = 0;
     std::vector<bool> m_sizes;
     std::vector<Contender> m_list;
 };
@@ -326,6 +361,14 @@ void Runner::call(const Contender& c, Frames& f, size_t slot, int* result)
             const size_t b = outBytes * size_t(i) / size_t(parts), e = outBytes * size_t(i + 1) / size_t(parts);
             std::memcpy(out + b, from + b, e - b);
         });
+        break;
+    }
+    case Kind::Read: {
+        const auto* words = reinterpret_cast<const uint64_t*>(in);
+        uint64_t x = 0;
+        for (size_t k = 0; k < size_t(n * 2 / 8); ++k)
+            x ^= words[k];
+        m_sink += x;
         break;
     }
     case Kind::OpenCv8:
@@ -360,7 +403,7 @@ bool Runner::check()
         const uint64_t w = kSizes[s].width, h = kSizes[s].height, n = w * h;
         std::vector<uint8_t> in(size_t(n * 2)), ours(size_t(n * 4)), ref(size_t(n * 4));
         for (const Contender& c : m_list) {
-            if (c.kind == Kind::Memcpy1 || c.kind == Kind::MemcpyAll)
+            if (c.kind == Kind::Memcpy1 || c.kind == Kind::MemcpyAll || c.kind == Kind::Read)
                 continue;
             fillNoise(in.data(), in.size(), uint32_t(c.pixelType * 2654435761u + n));
             if (c.pixelType == kMono12 || c.pixelType == kBayerRG12)
@@ -429,28 +472,37 @@ void Runner::time(int rounds, RunResult* result)
         std::vector<size_t> order(m_list.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = i;
-        std::vector<std::vector<double>> wall(m_list.size()), cpu(m_list.size());
+        std::vector<std::vector<double>> wall(m_list.size()), cpu(m_list.size()), process(m_list.size());
         size_t slot = 0;
         // One warm-up round, not counted.
         for (int r = -1; r < rounds; ++r) {
             std::shuffle(order.begin(), order.end(), random);
             for (size_t i : order) {
                 slot = (slot + 1) % slots;
+                // The SDK's CPU: the calling thread during the call, its
+                // workers until the next call (the pause included).
+                const bool sdk = m_list[i].kind == Kind::Convert;
+                const double w0 = sdk ? sdkWorkersMs() : 0;
                 const double c0 = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+                const double m0 = nowMs(CLOCK_THREAD_CPUTIME_ID);
                 const double t0 = nowMs(CLOCK_MONOTONIC);
                 call(m_list[i], f, slot, &result->f[s][i].result);
                 const double t1 = nowMs(CLOCK_MONOTONIC);
+                const double m1 = nowMs(CLOCK_THREAD_CPUTIME_ID);
                 pause15();
                 const double c1 = nowMs(CLOCK_PROCESS_CPUTIME_ID);
+                const double w1 = sdk ? sdkWorkersMs() : 0;
                 if (r >= 0) {
                     wall[i].push_back(t1 - t0);
-                    cpu[i].push_back(c1 - c0);
+                    process[i].push_back(c1 - c0);
+                    cpu[i].push_back(sdk ? (m1 - m0) + (w1 - w0) : c1 - c0);
                 }
             }
         }
         for (size_t i = 0; i < m_list.size(); ++i) {
             result->f[s][i].wallMs = median(wall[i]);
             result->f[s][i].cpuMs = median(cpu[i]);
+            result->f[s][i].processMs = median(process[i]);
         }
     }
 }
@@ -563,7 +615,9 @@ int main(int argc, char** argv)
     std::printf("Conversions as the consumer calls them: median of %d rounds, each contender once a round in\n"
                 "shuffled order, %.0f ms apart, on frames rotating through more than twice the last-level cache\n"
                 "(%llu MiB). single: the process confined to one CPU; multi: %d CPUs allowed. cpu: CPU time of the\n"
-                "whole process from a call to the next (the pause included). Load average %.1f %.1f %.1f.\n",
+                "SDK's conversions (the calling thread and the SDK's workers, from the call to the next), of the\n"
+                "others the whole process's; process: CPU of the whole process from a call to the next.\n"
+                "Load average %.1f %.1f %.1f.\n",
                 rounds, kPauseNs / 1e6, static_cast<unsigned long long>(lastLevelCacheBytes() >> 20), cpus, load[0],
                 load[1], load[2]);
 #ifdef ZKB_HAVE_OPENCV
@@ -587,7 +641,7 @@ int main(int argc, char** argv)
         if (!sizes[size_t(s)])
             continue;
         const uint64_t n = kSizes[s].width * kSizes[s].height;
-        std::printf("\n%s (%llu x %llu)       single ms   multi ms    multi cpu ms  x memcpy 1T (single)\n",
+        std::printf("\n%s (%llu x %llu)       single ms   multi ms  multi cpu  process  x memcpy 1T (single)\n",
                     kSizes[s].name, static_cast<unsigned long long>(kSizes[s].width),
                     static_cast<unsigned long long>(kSizes[s].height));
         const int memcpy1[5] = {-1, find(list, "memcpy 1 B/px, 1 thread"), find(list, "memcpy 2 B/px, 1 thread"), -1,
@@ -602,12 +656,15 @@ int main(int argc, char** argv)
             }
             const int m = memcpy1[list[i].outBytes];
             const double copy = m >= 0 ? single.f[s][m].wallMs : 0;
-            std::printf("  %-28s %9.3f %10.3f %12.3f %10.2f   %6.0f MB/s out (multi)\n", list[i].name.c_str(),
-                        a.wallMs, b.wallMs, b.cpuMs, copy > 0 ? a.wallMs / copy : 0,
+            std::printf("  %-28s %9.3f %10.3f %10.3f %8.3f %8.2f   %6.0f MB/s out (multi)\n", list[i].name.c_str(),
+                        a.wallMs, b.wallMs, b.cpuMs, b.processMs, copy > 0 ? a.wallMs / copy : 0,
                         double(n * list[i].outBytes) / (b.wallMs * 1e3));
         }
         // Targets.
         const int copy1 = memcpy1[1];
+        const int read = find(list, "read 2 B/px, 1 thread");
+        std::printf("  reading a 16-bit frame alone takes %.2f x the memcpy of its 8-bit output (single)\n",
+                    single.f[s][read].wallMs / single.f[s][copy1].wallMs);
         for (const char* name : {"Mono12Packed -> Mono8", "Mono12 -> Mono8", "Mono16 -> Mono8"}) {
             const int i = find(list, name);
             const double ratio = single.f[s][i].wallMs / single.f[s][copy1].wallMs;

@@ -4,9 +4,15 @@
 
 #include "ZkTestSupport.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -148,6 +154,9 @@ private slots:
     void bayerFlatColour();
     void bayerMatchesReference_data();
     void bayerMatchesReference();
+    void largeFramesMatchReference_data();
+    void largeFramesMatchReference();
+    void poolFollowsTheUsableCpus();
     void rgb24ToRgb32();
     void savePngAndBmp_data();
     void savePngAndBmp();
@@ -333,6 +342,148 @@ void tst_ZkImageUtil::bayerMatchesReference()
         if (out[i] != expected[i])
             QFAIL(qPrintable(QString("pixel %1 channel %2: %3, expected %4")
                                  .arg(i / 4).arg(i % 4).arg(out[i]).arg(expected[i])));
+}
+
+void tst_ZkImageUtil::largeFramesMatchReference_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("offset"); // of the destination from an aligned address
+    // Large frames take the vector loops, several threads and, for large
+    // outputs, streaming stores; odd sizes and unaligned destinations the
+    // ends and the way in.
+    QTest::newRow("5 MP") << 2448 << 2048 << 0;
+    QTest::newRow("5 MP, destination off by 8") << 2448 << 2048 << 8;
+    QTest::newRow("odd width, destination off by 1") << 1283 << 517 << 1;
+    QTest::newRow("odd width, destination off by 4") << 2047 << 1201 << 4;
+}
+
+// Every conversion of a large random frame equals a plain one-pixel-at-a-time reference.
+void tst_ZkImageUtil::largeFramesMatchReference()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, offset);
+    const size_t n = size_t(width) * size_t(height);
+    std::vector<unsigned> values(n);
+    uint32_t seed = 2463534242u + uint32_t(width);
+    for (unsigned& v : values) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        v = seed & 0xFFFF;
+    }
+    // Sixteen-bit words with stray high bits too, so that saturation shows.
+    std::vector<uint8_t> words16 = words(values);
+    std::vector<unsigned> v12(n);
+    std::transform(values.begin(), values.end(), v12.begin(), [](unsigned v) { return v & 0xFFF; });
+    std::vector<uint8_t> packed = pack12(v12);
+    std::vector<uint8_t> mosaic(n);
+    std::transform(values.begin(), values.end(), mosaic.begin(), [](unsigned v) { return uint8_t(v >> 3); });
+
+    std::vector<uint8_t> buffer(n * 4 + 64);
+    uint8_t* out = buffer.data() + (64 - reinterpret_cast<uintptr_t>(buffer.data()) % 64) % 64 + offset;
+    const uint64_t w = uint64_t(width), h = uint64_t(height);
+
+    // 8-bit outputs.
+    struct Case {
+        const char* name;
+        std::vector<uint8_t>* bytes;
+        uint64_t type;
+        int (*convert)(ZK_BUFFER_INFO, void*, uint64_t);
+        std::function<unsigned(size_t)> expected;
+    };
+    const Case cases[] = {
+        {"Mono12Packed to 8", &packed, Mono12Packed, ZKUtilBuffer12BitTo8Bit, [&](size_t i) { return v12[i] >> 4; }},
+        {"Mono12 to 8", &words16, Mono12, ZKUtilBuffer16BitTo8Bit,
+         [&](size_t i) { return std::min(255u, values[i] >> 4); }},
+        {"Mono16 to 8", &words16, Mono16, ZKUtilBuffer16BitTo8Bit, [&](size_t i) { return values[i] >> 8; }},
+        {"Mono10 to 8", &words16, Mono10, ZKUtilBuffer16BitTo8Bit,
+         [&](size_t i) { return std::min(255u, values[i] >> 2); }},
+    };
+    for (const Case& c : cases) {
+        std::fill(buffer.begin(), buffer.end(), 0xEE);
+        QCOMPARE(c.convert(record(*c.bytes, w, h, c.type), out, n), 0);
+        for (size_t i = 0; i < n; ++i)
+            if (out[i] != c.expected(i))
+                QFAIL(qPrintable(QString("%1: pixel %2 is %3, expected %4").arg(c.name).arg(i).arg(out[i]).arg(c.expected(i))));
+        QCOMPARE(out[n], uint8_t(0xEE)); // nothing written past the image
+        QCOMPARE(out[-1], uint8_t(0xEE));
+    }
+
+    // Packed 12 to 16-bit words.
+    std::fill(buffer.begin(), buffer.end(), 0xEE);
+    QCOMPARE(ZKUtilBuffer12BitTo16Bit(record(packed, w, h, Mono12Packed), out, n * 2), 0);
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned got = out[2 * i] | (out[2 * i + 1] << 8);
+        if (got != v12[i] << 4)
+            QFAIL(qPrintable(QString("12 to 16: pixel %1 is %2, expected %3").arg(i).arg(got).arg(v12[i] << 4)));
+    }
+
+    // Bayer to B, G, R, 255 from 8 bits, 12-bit words and 12-bit packed.
+    std::vector<uint8_t> top8(n);
+    std::transform(v12.begin(), v12.end(), top8.begin(), [](unsigned v) { return uint8_t(v >> 4); });
+    std::vector<uint8_t> words12 = words(v12);
+    const struct {
+        const char* name;
+        std::vector<uint8_t>* bytes;
+        QByteArray order;
+        int depth;
+        bool packed;
+        const std::vector<uint8_t>* samples;
+    } bayers[] = {
+        {"BayerRG8", &mosaic, "RG", 8, false, &mosaic},
+        {"BayerGR12", &words12, "GR", 12, false, &top8},
+        {"BayerBG12Packed", &packed, "BG", 12, true, &top8},
+    };
+    for (const auto& b : bayers) {
+        std::fill(buffer.begin(), buffer.end(), 0xEE);
+        QCOMPARE(ZKUtilBufferBayerToRGB32(record(*b.bytes, w, h, bayerCode(b.order, b.depth, b.packed)), out, n * 4), 0);
+        const std::vector<uint8_t> expected = referenceDemosaic(*b.samples, b.order, width, height);
+        const auto mismatch = std::mismatch(expected.begin(), expected.end(), out);
+        if (mismatch.first != expected.end()) {
+            const size_t i = size_t(mismatch.first - expected.begin());
+            QFAIL(qPrintable(QString("%1: pixel %2 channel %3 is %4, expected %5")
+                                 .arg(b.name).arg(i / 4).arg(i % 4).arg(*mismatch.second).arg(*mismatch.first)));
+        }
+        QCOMPARE(out[n * 4], uint8_t(0xEE));
+        QCOMPARE(out[-1], uint8_t(0xEE));
+    }
+}
+
+// The conversion pool has one thread per CPU the process may use, the
+// caller included: none of its own on one CPU.
+void tst_ZkImageUtil::poolFollowsTheUsableCpus()
+{
+    const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/zk_pool_probe");
+    auto run = [&](const QStringList& cpus, const QByteArray& cap = QByteArray()) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("ZKSIM_THREADS"));
+        if (!cap.isEmpty())
+            env.insert(QStringLiteral("ZKSIM_THREADS"), QString::fromLatin1(cap));
+        p.setProcessEnvironment(env);
+        p.start(probe, cpus);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return QByteArray("probe failed: ") + p.readAllStandardError();
+        return p.readAllStandardOutput().trimmed();
+    };
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    QCOMPARE(sched_getaffinity(0, sizeof set, &set), 0);
+    QStringList mine;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            mine << QString::number(cpu);
+    QCOMPARE(run({mine.first()}), QByteArray("workers=0 result=0"));
+    if (mine.size() >= 2)
+        QCOMPARE(run({mine.at(0), mine.at(1)}), QByteArray("workers=1 result=0"));
+    // A cgroup quota may lower it; never above the affinity, at least one thread.
+    const QByteArray all = run({});
+    QVERIFY2(all.endsWith(" result=0"), all.constData());
+    const int workers = all.mid(8, all.indexOf(' ') - 8).toInt();
+    QVERIFY2(workers >= 0 && workers <= std::min(int(mine.size()), 16) - 1, all.constData());
+    QCOMPARE(run({}, "2"), mine.size() >= 2 ? QByteArray("workers=1 result=0") : QByteArray("workers=0 result=0"));
 }
 
 // The SDK's 24-bit RGB code (R, G, B bytes) gives B, G, R, 255.

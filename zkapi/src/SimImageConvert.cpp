@@ -30,18 +30,108 @@ uint64_t pixelCount(const ZK_BUFFER_INFO& image)
     return image.width * image.height;
 }
 
-// Samples of pixels [first, first + count) of an image, as 8 bits.
-ZK_VECTOR_CLONES void unpack8(const uint8_t* img, Storage storage, unsigned bits, uint64_t first, uint64_t count, uint8_t* out)
+// Outputs from this size on, written by several threads at once, go out
+// with streaming stores: they skip the cache and the read of the lines they
+// fill, and a frame that large leaves the caches before anyone reads it.
+// Where the memory bus is the limit that saves a third of the traffic; a
+// single thread is limited by its own core and writes faster through the
+// cache.
+constexpr uint64_t kStreamBytes = uint64_t(4) << 20;
+
+bool streamOutput(uint64_t bytes, int64_t items, int64_t minChunk)
 {
+    return bytes >= kStreamBytes && SimParallel::threadsFor(items, minChunk) > 1;
+}
+
+#ifdef ZK_X86_SIMD
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+__attribute__((target("avx2"))) inline void store32(uint8_t* p, __m256i v, bool stream)
+{
+    if (stream)
+        _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
+    else
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+__attribute__((target("avx2"))) inline __m256i load32(const uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Samples [0, count) of 16-bit words s to 8 bits, v >> shift saturated,
+// 32 at a time in 16-bit lanes; gives how many were done. stream: out is
+// 32-byte aligned.
+__attribute__((target("avx2"))) uint64_t wordsTo8Avx2(const uint8_t* s, unsigned shift, uint64_t count, uint8_t* out,
+                                                      bool stream)
+{
+    const __m128i bits = _mm_cvtsi32_si128(int(shift));
+    const __m256i top = _mm256_set1_epi16(255);
+    uint64_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i a = _mm256_min_epu16(_mm256_srl_epi16(load32(s + 2 * i), bits), top);
+        const __m256i b = _mm256_min_epu16(_mm256_srl_epi16(load32(s + 2 * i + 32), bits), top);
+        // packus works within 128-bit lanes: put the quarters back in order.
+        store32(out + i, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8), stream);
+    }
+    return i;
+}
+
+// 16 bytes from p in the low lane, 16 from q in the high one.
+__attribute__((target("avx2"))) inline __m256i load2(const uint8_t* p, const uint8_t* q)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
+}
+
+// Pixels [0, count) of 12-bit packed pairs s (bytes of s: inBytes) to their
+// top 8 bits, bytes 0 and 2 of each three, 32 at a time; count is even.
+// Gives how many were done. stream: out is 32-byte aligned.
+__attribute__((target("avx2"))) uint64_t packed12To8Avx2(const uint8_t* s, uint64_t count, uint64_t inBytes,
+                                                         uint8_t* out, bool stream)
+{
+    const __m256i pick = _mm256_setr_epi8(0, 2, 3, 5, 6, 8, 9, 11, -1, -1, -1, -1, -1, -1, -1, -1, //
+                                          0, 2, 3, 5, 6, 8, 9, 11, -1, -1, -1, -1, -1, -1, -1, -1);
+    uint64_t i = 0;
+    // 32 pixels are 48 bytes; the last load reads 4 more.
+    for (; i + 32 <= count && (i / 2) * 3 + 52 <= inBytes; i += 32) {
+        const uint8_t* p = s + (i / 2) * 3;
+        const __m256i lo = _mm256_shuffle_epi8(load2(p, p + 12), pick);      // pixels 0-7 | 8-15
+        const __m256i hi = _mm256_shuffle_epi8(load2(p + 24, p + 36), pick); // 16-23 | 24-31
+        store32(out + i, _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(lo, hi), 0xD8), stream);
+    }
+    return i;
+}
+#endif
+
+// Samples of pixels [first, first + count) of an image, as 8 bits.
+// stream: write out with streaming stores where it can.
+ZK_VECTOR_CLONES void unpack8(const uint8_t* img, Storage storage, unsigned bits, uint64_t first, uint64_t count,
+                              uint8_t* out, bool stream = false)
+{
+#ifndef ZK_X86_SIMD
+    stream = false;
+#endif
+    auto aligned = [](const void* p) { return (reinterpret_cast<uintptr_t>(p) & 31) == 0; };
     switch (storage) {
     case Storage::Byte:
         std::memcpy(out, img + first, count);
+        stream = false;
         break;
     case Storage::Word: {
         const Word* s = reinterpret_cast<const Word*>(img + 2 * first);
         const unsigned shift = bits > 8 ? bits - 8 : 0;
-        for (uint64_t i = 0; i < count; ++i)
-            out[i] = static_cast<uint8_t>(std::min<uint16_t>(static_cast<uint16_t>(s[i] >> shift), 255));
+        auto one = [&](uint64_t i) { out[i] = static_cast<uint8_t>(std::min<unsigned>(s[i] >> shift, 255)); };
+        uint64_t i = 0;
+#ifdef ZK_X86_SIMD
+        if (kHaveAvx2) {
+            for (; stream && i < count && !aligned(out + i); ++i)
+                one(i);
+            i += wordsTo8Avx2(reinterpret_cast<const uint8_t*>(s + i), shift, count - i, out + i, stream);
+        }
+#endif
+        for (; i < count; ++i)
+            one(i);
         break;
     }
     case Storage::Packed12: {
@@ -52,10 +142,21 @@ ZK_VECTOR_CLONES void unpack8(const uint8_t* img, Storage storage, unsigned bits
         const uint8_t* s = img + ((first + n) / 2) * 3;
         const uint64_t pairs = (count - n) / 2;
         uint8_t* o = out + n;
-        for (uint64_t i = 0; i < pairs; ++i) {
+        auto pair = [&](uint64_t i) {
             o[2 * i] = s[3 * i];
             o[2 * i + 1] = s[3 * i + 2];
+        };
+        uint64_t i = 0;
+#ifdef ZK_X86_SIMD
+        if (kHaveAvx2) {
+            stream = stream && (reinterpret_cast<uintptr_t>(o) & 1) == 0;
+            for (; stream && i < pairs && !aligned(o + 2 * i); ++i)
+                pair(i);
+            i += packed12To8Avx2(s + 3 * i, 2 * (pairs - i), 3 * (pairs - i), o + 2 * i, stream) / 2;
         }
+#endif
+        for (; i < pairs; ++i)
+            pair(i);
         n += 2 * pairs;
         if (n < count)
             out[n] = img[((first + n) / 2) * 3];
@@ -63,8 +164,13 @@ ZK_VECTOR_CLONES void unpack8(const uint8_t* img, Storage storage, unsigned bits
     }
     default:
         std::memset(out, 0, count);
+        stream = false;
         break;
     }
+#ifdef ZK_X86_SIMD
+    if (stream)
+        _mm_sfence(); // streaming stores are visible before the loop reports its chunk done
+#endif
 }
 
 // The same as 16-bit samples, MSB-aligned (a 12-bit value v gives v << 4).
@@ -111,12 +217,14 @@ ZK_VECTOR_CLONES void unpack16(const uint8_t* img, Storage storage, unsigned bit
     }
 }
 
-void unpack(const uint8_t* img, Storage st, unsigned bits, uint64_t first, uint64_t count, uint8_t* out)
+void unpack(const uint8_t* img, Storage st, unsigned bits, uint64_t first, uint64_t count, uint8_t* out,
+            bool stream = false)
 {
-    unpack8(img, st, bits, first, count, out);
+    unpack8(img, st, bits, first, count, out, stream);
 }
 
-void unpack(const uint8_t* img, Storage st, unsigned bits, uint64_t first, uint64_t count, uint16_t* out)
+void unpack(const uint8_t* img, Storage st, unsigned bits, uint64_t first, uint64_t count, uint16_t* out,
+            bool = false)
 {
     unpack16(img, st, bits, first, count, out);
 }
@@ -256,14 +364,10 @@ __attribute__((target("avx2"))) inline __m256i mean4(__m256i m, __m256i n, __m25
     return _mm256_sub_epi8(_mm256_avg_epu8(m, n), up);
 }
 
-__attribute__((target("avx2"))) inline __m256i load32(const uint8_t* p)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
-
+// stream: out + 4 * x is 32-byte aligned.
 template <bool GreenEven, int CIdx>
 __attribute__((target("avx2"))) int64_t demosaicAvx2(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t x,
-                                                     int64_t end, uint8_t* out)
+                                                     int64_t end, uint8_t* out, bool stream)
 {
     const __m256i green = _mm256_set1_epi16(GreenEven ? 0x00FF : -256);
     const __m256i alpha = _mm256_set1_epi8(-1);
@@ -287,16 +391,15 @@ __attribute__((target("avx2"))) int64_t demosaicAvx2(const uint8_t* a, const uin
         const __m256i raLo = _mm256_unpacklo_epi8(red, alpha), raHi = _mm256_unpackhi_epi8(red, alpha);
         const __m256i q0 = _mm256_unpacklo_epi16(bgLo, raLo), q1 = _mm256_unpackhi_epi16(bgLo, raLo);
         const __m256i q2 = _mm256_unpacklo_epi16(bgHi, raHi), q3 = _mm256_unpackhi_epi16(bgHi, raHi);
-        __m256i* o = reinterpret_cast<__m256i*>(out + 4 * x);
-        _mm256_storeu_si256(o, _mm256_permute2x128_si256(q0, q1, 0x20));
-        _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
-        _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
-        _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
+        uint8_t* o = out + 4 * x;
+        store32(o, _mm256_permute2x128_si256(q0, q1, 0x20), stream);
+        store32(o + 32, _mm256_permute2x128_si256(q2, q3, 0x20), stream);
+        store32(o + 64, _mm256_permute2x128_si256(q0, q1, 0x31), stream);
+        store32(o + 96, _mm256_permute2x128_si256(q2, q3, 0x31), stream);
     }
     return x;
 }
 
-const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 // One pixel at any column, the columns outside mirrored as in demosaicRows.
@@ -321,12 +424,29 @@ void demosaicEdge(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t 
 // One row of w pixels: the two first and the last one or two on their
 // own, the rest in pairs.
 template <bool GreenEven, int CIdx>
-void demosaicRow32(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t w, uint8_t* out)
+void demosaicRow32(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t w, uint8_t* out, bool stream)
 {
     const int64_t inner = w >= 3 ? (w - 1) / 2 : 1; // pairs [1, inner) have both neighbours
     int64_t x = 2;
 #ifdef ZK_X86_SIMD
-    x = (kHaveAvx2 ? demosaicAvx2<GreenEven, CIdx> : demosaicSse2<GreenEven, CIdx>)(a, c, b, x, 2 * inner, out);
+    if (kHaveAvx2) {
+        // Streaming stores from the first even column whose output is
+        // 32-byte aligned (there is one when the row is 8-byte aligned).
+        const uintptr_t o = reinterpret_cast<uintptr_t>(out);
+        int64_t start = int64_t(((32 - (o & 31)) & 31) / 4);
+        if (start < 2)
+            start += 8;
+        stream = stream && (o & 7) == 0 && start < 2 * inner;
+        if (stream) {
+            demosaicPairs<GreenEven, CIdx>(a, c, b, 1, start / 2, out);
+            x = start;
+        }
+        x = demosaicAvx2<GreenEven, CIdx>(a, c, b, x, 2 * inner, out, stream);
+    } else {
+        x = demosaicSse2<GreenEven, CIdx>(a, c, b, x, 2 * inner, out);
+    }
+#else
+    (void)stream;
 #endif
     demosaicPairs<GreenEven, CIdx>(a, c, b, x / 2, inner, out);
     for (x = 0; x < std::min<int64_t>(2, w); ++x)
@@ -335,7 +455,7 @@ void demosaicRow32(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t
         demosaicEdge<GreenEven, CIdx>(a, c, b, w, x, out + 4 * x);
 }
 
-using Row32Fn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int64_t, uint8_t*);
+using Row32Fn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, int64_t, uint8_t*, bool);
 
 template <class T, int N>
 using RowFn = void (*)(const T*, const T*, const T*, int64_t, T*);
@@ -393,7 +513,10 @@ int demosaicRows(const ZK_BUFFER_INFO& image, T* dst, int64_t y0, int64_t y1)
 
     // Three padded rows in turn: [-1] and [w] mirror columns 1 and w - 2.
     const int64_t stride = w + 4;
-    std::vector<T> rows(static_cast<size_t>(stride * 3));
+    // Kept per thread: no allocation per chunk.
+    static thread_local std::vector<T> rows;
+    if (rows.size() < static_cast<size_t>(stride * 3))
+        rows.resize(static_cast<size_t>(stride * 3));
     T* ring[3];
     for (int k = 0; k < 3; ++k)
         ring[k] = rows.data() + k * stride + 1;
@@ -422,7 +545,8 @@ int demosaicRows(const ZK_BUFFER_INFO& image, T* dst, int64_t y0, int64_t y1)
 // Any depth to 8-bit B, G, R, 255. 8-bit rows are read in place, deeper
 // ones unpacked once each: row y into buffer y % 3, so that the rows above,
 // at and below never share one.
-int demosaicRows32(const ZK_BUFFER_INFO& image, uint8_t* dst, int64_t y0, int64_t y1)
+// stream: write dst with streaming stores.
+int demosaicRows32(const ZK_BUFFER_INFO& image, uint8_t* dst, int64_t y0, int64_t y1, bool stream)
 {
     const uint64_t code = image.pixelType;
     const Storage st = SimPixelFormat::storage(code);
@@ -442,7 +566,10 @@ int demosaicRows32(const ZK_BUFFER_INFO& image, uint8_t* dst, int64_t y0, int64_
     const Row32Fn oddRow = pick(!kinds.evenGreen, !kinds.evenRed);
 
     const bool inPlace = st == Storage::Byte;
-    std::vector<uint8_t> buffers(inPlace ? 0 : static_cast<size_t>(3 * w));
+    // Kept per thread: no allocation per chunk.
+    static thread_local std::vector<uint8_t> buffers;
+    if (!inPlace && buffers.size() < static_cast<size_t>(3 * w))
+        buffers.resize(static_cast<size_t>(3 * w));
     int64_t loaded[3] = {-1, -1, -1};
     auto row = [&](int64_t y) -> const uint8_t* {
         if (inPlace)
@@ -459,8 +586,12 @@ int demosaicRows32(const ZK_BUFFER_INFO& image, uint8_t* dst, int64_t y0, int64_
         const uint8_t* a = row(mirrorRow(y - 1, h));
         const uint8_t* c = row(y);
         const uint8_t* b = row(mirrorRow(y + 1, h));
-        (y & 1 ? oddRow : evenRow)(a, c, b, w, dst + 4 * w * y);
+        (y & 1 ? oddRow : evenRow)(a, c, b, w, dst + 4 * w * y, stream);
     }
+#ifdef ZK_X86_SIMD
+    if (stream)
+        _mm_sfence(); // streaming stores are visible before the loop reports its chunk done
+#endif
     return ZK_SUCCESS;
 }
 
@@ -469,9 +600,10 @@ int demosaic(const ZK_BUFFER_INFO& image, T* dst)
 {
     if (SimPixelFormat::bayer(image.pixelType) == SimPixelFormat::Bayer::None)
         return ZK_ERR_INVALID_PARAMETER;
+    const bool stream = streamOutput(pixelCount(image) * sizeof(T) * N, int64_t(image.height), chunkRows(image.width));
     SimParallel::run(static_cast<int64_t>(image.height), chunkRows(image.width), [&](int64_t y0, int64_t y1) {
         if constexpr (sizeof(T) == 1 && N == 4)
-            demosaicRows32(image, dst, y0, y1);
+            demosaicRows32(image, dst, y0, y1, stream);
         else
             demosaicRows<T, N>(image, dst, y0, y1);
     });
@@ -543,8 +675,9 @@ int mono(const ZK_BUFFER_INFO& image, T* dst, uint64_t dstSize)
     const uint8_t* img = static_cast<const uint8_t*>(image.data);
     const unsigned bits = SimPixelFormat::significantBits(image.pixelType);
     const uint64_t w = image.width;
+    const bool stream = streamOutput(pixels * sizeof(T), int64_t(image.height), chunkRows(w));
     SimParallel::run(static_cast<int64_t>(image.height), chunkRows(w), [&](int64_t y0, int64_t y1) {
-        unpack(img, st, bits, uint64_t(y0) * w, uint64_t(y1 - y0) * w, dst + uint64_t(y0) * w);
+        unpack(img, st, bits, uint64_t(y0) * w, uint64_t(y1 - y0) * w, dst + uint64_t(y0) * w, stream);
     });
     return ZK_SUCCESS;
 }

@@ -4,10 +4,17 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <string>
 #include <thread>
+
+#include <pthread.h>
+#include <sched.h>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -20,10 +27,10 @@ constexpr int kMaxThreads = 16;
 // Chunks per thread: a thread that starts late or is preempted leaves its
 // share to the others.
 constexpr int64_t kChunksPerThread = 4;
-// How long a worker stays awake for the next loop, and how long a caller
-// spins for the last chunks before sleeping: waking a thread can take
-// longer than its share of a frame.
-constexpr std::chrono::microseconds kSpin(100);
+// When the caller has run out of chunks, the ones still running on workers
+// end within about a chunk's time: it spins that long for them at most,
+// then sleeps.
+constexpr std::chrono::microseconds kFinishSpin(300);
 
 void relax()
 {
@@ -34,19 +41,49 @@ void relax()
 #endif
 }
 
-// Spins until ready() or kSpin has passed; gives ready().
-template <class Ready>
-bool spinFor(Ready&& ready)
+// CPUs of a cgroup CPU quota, rounded up; 0 when none is set. Version 2
+// (cpu.max: "<quota> <period>" or "max <period>") and version 1
+// (cpu.cfs_quota_us, -1 for none, and cpu.cfs_period_us).
+int quotaCpus()
 {
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    for (;;) {
-        if (ready())
-            return true;
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        for (int i = 0; i < 16; ++i)
-            relax();
+    auto ratio = [](long long quota, long long period) {
+        return quota > 0 && period > 0 ? int((quota + period - 1) / period) : 0;
+    };
+    std::string v2Path, v1Path;
+    {
+        std::ifstream cgroups("/proc/self/cgroup");
+        std::string line;
+        while (std::getline(cgroups, line)) {
+            const size_t a = line.find(':');
+            const size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+            if (b == std::string::npos)
+                continue;
+            const std::string controllers = line.substr(a + 1, b - a - 1);
+            const std::string path = line.substr(b + 1);
+            if (line.compare(0, a, "0") == 0 && controllers.empty())
+                v2Path = path;
+            std::stringstream list(controllers);
+            for (std::string c; std::getline(list, c, ',');)
+                if (c == "cpu")
+                    v1Path = path;
+        }
     }
+    for (const std::string& dir : {"/sys/fs/cgroup" + v2Path, std::string("/sys/fs/cgroup")}) {
+        std::ifstream max(dir + "/cpu.max");
+        std::string quota;
+        long long period = 0;
+        if (max >> quota >> period)
+            return quota == "max" ? 0 : ratio(std::atoll(quota.c_str()), period);
+    }
+    for (const std::string& dir : {"/sys/fs/cgroup/cpu" + v1Path, "/sys/fs/cgroup/cpu,cpuacct" + v1Path,
+                                   std::string("/sys/fs/cgroup/cpu")}) {
+        std::ifstream quota(dir + "/cpu.cfs_quota_us");
+        std::ifstream period(dir + "/cpu.cfs_period_us");
+        long long q = 0, p = 0;
+        if (quota >> q && period >> p)
+            return ratio(q, p);
+    }
+    return 0;
 }
 
 // One call's loop, split into chunks that the caller and the workers that
@@ -77,12 +114,19 @@ struct Job {
         }
     }
 
+    // Every chunk is taken: waits for those still running.
     void wait()
     {
-        if (spinFor([this] { return finished.load(std::memory_order_acquire) == chunks; }))
-            return;
-        std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [this] { return complete; });
+        const auto until = std::chrono::steady_clock::now() + kFinishSpin;
+        while (finished.load(std::memory_order_acquire) != chunks) {
+            if (std::chrono::steady_clock::now() >= until) {
+                std::unique_lock<std::mutex> lock(mutex);
+                done.wait(lock, [this] { return complete; });
+                return;
+            }
+            for (int i = 0; i < 16; ++i)
+                relax();
+        }
     }
 };
 
@@ -90,16 +134,23 @@ struct Pool {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::shared_ptr<Job>> jobs; // open to workers, oldest first
-    std::atomic<int> open {0};             // jobs.size(), read by spinning workers
     int sleeping = 0;
     int workers = 0;
 
     Pool()
     {
-        const unsigned hw = std::thread::hardware_concurrency();
-        workers = hw > 1 ? static_cast<int>(std::min<unsigned>(hw, kMaxThreads)) - 1 : 0;
-        for (int i = 0; i < workers; ++i)
-            std::thread([this] { serve(); }).detach();
+        int threads = std::min(SimParallel::usableCpus(), kMaxThreads);
+        if (const char* cap = std::getenv("ZKSIM_THREADS")) {
+            const int n = std::atoi(cap);
+            if (n >= 1)
+                threads = std::min(threads, n);
+        }
+        workers = threads - 1;
+        for (int i = 0; i < workers; ++i) {
+            std::thread worker([this] { serve(); });
+            pthread_setname_np(worker.native_handle(), "zk-convert");
+            worker.detach();
+        }
     }
 
     void serve()
@@ -108,19 +159,11 @@ struct Pool {
             take()->work();
     }
 
+    // The next job with chunks and a seat; sleeps while there is none.
     std::shared_ptr<Job> take()
     {
-        std::shared_ptr<Job> job;
-        auto claim = [&] {
-            if (open.load(std::memory_order_relaxed) == 0)
-                return false;
-            std::lock_guard<std::mutex> lock(mutex);
-            job = claimLocked();
-            return job != nullptr;
-        };
-        if (spinFor(claim))
-            return job;
         std::unique_lock<std::mutex> lock(mutex);
+        std::shared_ptr<Job> job;
         while (!(job = claimLocked())) {
             ++sleeping;
             wake.wait(lock);
@@ -140,7 +183,6 @@ struct Pool {
                 return job;
             }
             jobs.pop_front();
-            open.store(static_cast<int>(jobs.size()), std::memory_order_relaxed);
         }
         return nullptr;
     }
@@ -154,7 +196,6 @@ struct Pool {
         {
             std::lock_guard<std::mutex> lock(mutex);
             jobs.push_back(job);
-            open.store(static_cast<int>(jobs.size()), std::memory_order_relaxed);
             sleepers = sleeping;
             seats = job->seats;
         }
@@ -171,10 +212,8 @@ struct Pool {
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto it = std::find(jobs.begin(), jobs.end(), job);
-        if (it != jobs.end()) {
+        if (it != jobs.end())
             jobs.erase(it);
-            open.store(static_cast<int>(jobs.size()), std::memory_order_relaxed);
-        }
     }
 };
 
@@ -186,13 +225,34 @@ Pool& pool()
 
 } // namespace
 
+int SimParallel::usableCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                            : int(std::thread::hardware_concurrency());
+    const int quota = quotaCpus();
+    if (quota > 0)
+        cpus = std::min(cpus, quota);
+    return std::max(1, cpus);
+}
+
+int SimParallel::threads()
+{
+    return pool().workers + 1;
+}
+
+int SimParallel::threadsFor(int64_t count, int64_t minChunk)
+{
+    return int(std::min<int64_t>(threads(), std::max<int64_t>(1, count / std::max<int64_t>(1, minChunk))));
+}
+
 void SimParallel::run(int64_t count, int64_t minChunk, const std::function<void(int64_t, int64_t)>& body)
 {
     if (count <= 0)
         return;
     Pool& p = pool();
-    const int64_t threads =
-        std::min<int64_t>(p.workers + 1, std::max<int64_t>(1, count / std::max<int64_t>(1, minChunk)));
+    const int64_t threads = threadsFor(count, minChunk);
     if (threads <= 1) {
         body(0, count);
         return;
