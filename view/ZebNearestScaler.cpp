@@ -12,6 +12,7 @@ constexpr quint32 kBlack = 0xFF000000u;
 // Fewer pixels than this a band are not worth another thread.
 constexpr qint64 kPixelsPerBand = 64 * 1024;
 constexpr int kMaxBands = 8;
+constexpr int kBandsPerThread = 4;
 
 quint32 fromGrey(quint32 g)
 {
@@ -33,6 +34,29 @@ ZebNearestScaler::ZebNearestScaler()
 {
     // The calling thread takes one band itself.
     m_pool.setMaxThreadCount(qMax(1, qMin(QThread::idealThreadCount(), kMaxBands) - 1));
+    for (int i = 0; i < m_pool.maxThreadCount(); ++i)
+        m_helpers.push_back(std::make_unique<Helper>(this));
+}
+
+int ZebNearestScaler::takeBands(bool helper)
+{
+    constexpr quint64 kField = (quint64(1) << 20) - 1;
+    int done = 0;
+    quint64 claim = m_claim.load(std::memory_order_acquire);
+    for (;;) {
+        const int band = int(claim & kField);
+        const int bands = int((claim >> 20) & kField);
+        if (band >= bands)
+            return done;
+        if (!m_claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acq_rel))
+            continue;
+        // A band not yet done keeps its job (and m_job) alive.
+        scaleRows(m_job, m_jobRows * band / bands, m_jobRows * (band + 1) / bands);
+        ++done;
+        if (helper)
+            m_bandsDone.release();
+        claim = m_claim.load(std::memory_order_acquire);
+    }
 }
 
 ZebNearestScaler::~ZebNearestScaler()
@@ -100,21 +124,21 @@ void ZebNearestScaler::scale(const QImage& image, const QRect& source, const QSi
 
     const int rows = area.height();
     const qint64 pixels = qint64(area.width()) * rows;
-    const int bands = int(qBound<qint64>(1, pixels / kPixelsPerBand, qMin(rows, m_pool.maxThreadCount() + 1)));
-    if (bands == 1) {
+    const int threads = int(qBound<qint64>(1, pixels / kPixelsPerBand, qMin(rows, int(m_helpers.size()) + 1)));
+    if (threads == 1) {
         scaleRows(job, 0, rows);
         return;
     }
-    for (int i = 1; i < bands; ++i) {
-        const int first = rows * i / bands;
-        const int end = rows * (i + 1) / bands;
-        m_pool.start(QRunnable::create([this, &job, first, end] {
-            scaleRows(job, first, end);
-            m_bandsDone.release();
-        }));
-    }
-    scaleRows(job, 0, rows / bands);
-    m_bandsDone.acquire(bands - 1);
+    // A few bands a thread: one that starts late leaves its share to the others.
+    const int bands = qMin(rows, threads * kBandsPerThread);
+    m_job = job;
+    m_jobRows = rows;
+    const quint64 next = (m_claim.load(std::memory_order_relaxed) >> 40) + 1;
+    m_claim.store((next << 40) | (quint64(bands) << 20), std::memory_order_release);
+    for (int i = 1; i < threads; ++i)
+        m_pool.start(m_helpers[size_t(i - 1)].get());
+    const int own = takeBands(false);
+    m_bandsDone.acquire(bands - own);
 }
 
 // Rows [firstRow, endRow) of the job's part, counted from its top.
@@ -144,6 +168,14 @@ void ZebNearestScaler::scaleRows(const Job& job, int firstRow, int endRow) const
         std::fill(line, line + x0, kBlack);
         std::fill(line + x1, line + width, kBlack);
         const uchar* in = job.bits + row * job.bytesPerLine;
+        // The next row's pixels are on their way while this one is sampled.
+        if (r + 1 < endRow && y + 1 < m_endRow && x1 > x0) {
+            const int bytesPerPixel = job.grey ? 1 : 4;
+            const uchar* next = job.bits + m_rows[size_t(y + 1)] * job.bytesPerLine;
+            const uchar* end = next + (columns[x1 - 1] + 1) * bytesPerPixel;
+            for (const uchar* p = next + firstColumn * bytesPerPixel; p < end; p += 64)
+                __builtin_prefetch(p);
+        }
         const int count = x1 - x0;
         quint32* to = line + x0;
         if (job.grey) {

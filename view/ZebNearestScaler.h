@@ -5,6 +5,8 @@
 #include <QSemaphore>
 #include <QThreadPool>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 // Nearest-pixel sampling of an 8-bit grey or 32-bit RGB image into 32-bit
@@ -44,10 +46,32 @@ private:
         qsizetype outBytesPerLine;
     };
 
+    // A pool thread's part: takes bands of the current job until none is
+    // left. Made once and started again for every job.
+    class Helper : public QRunnable
+    {
+    public:
+        explicit Helper(ZebNearestScaler* scaler) : m_scaler(scaler) { setAutoDelete(false); }
+        void run() override { m_scaler->takeBands(true); }
+
+    private:
+        ZebNearestScaler* m_scaler;
+    };
+
     void updateTables(const QSize& imageSize, const QRect& source, const QSize& size, const QPoint& extent);
     void scaleRows(const Job& job, int firstRow, int endRow) const;
+    int takeBands(bool helper);
 
     QThreadPool m_pool;
+    std::vector<std::unique_ptr<Helper>> m_helpers;
+    // The job of the current scale call, split into bands of rows that the
+    // caller and the helpers take in turn: job number (bits 40 up), bands
+    // (bits 20 to 39) and the next band to take (bits 0 to 19). A helper
+    // that starts late finds every band taken and leaves at once; the
+    // caller waits only for bands taken.
+    Job m_job;
+    int m_jobRows = 0;
+    std::atomic<quint64> m_claim {0};
     QSemaphore m_bandsDone;
     // Image column of each destination column and image row of each
     // destination row, from 0 up to the extent asked for so far; columns
