@@ -326,7 +326,8 @@ public:
     }
 
     bool check();
-    void time(int rounds, RunResult* result);
+    // beforeRound runs before every round (the pass between the two processes).
+    void time(int rounds, RunResult* result, const std::function<void()>& beforeRound);
 
 private:
     void call(const Contender& c, Frames& f, size_t slot, int* result);
@@ -451,7 +452,7 @@ bool Runner::check()
     return ok;
 }
 
-void Runner::time(int rounds, RunResult* result)
+void Runner::time(int rounds, RunResult* result, const std::function<void()>& beforeRound)
 {
     const uint64_t llc = lastLevelCacheBytes();
     std::mt19937 random(12345);
@@ -476,6 +477,7 @@ void Runner::time(int rounds, RunResult* result)
         size_t slot = 0;
         // One warm-up round, not counted.
         for (int r = -1; r < rounds; ++r) {
+            beforeRound();
             std::shuffle(order.begin(), order.end(), random);
             for (size_t i : order) {
                 slot = (slot + 1) % slots;
@@ -505,6 +507,19 @@ void Runner::time(int rounds, RunResult* result)
             result->f[s][i].processMs = median(process[i]);
         }
     }
+}
+
+bool writeAll(int fd, const void* data, size_t bytes)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (bytes > 0) {
+        const ssize_t r = write(fd, p, bytes);
+        if (r <= 0)
+            return false;
+        p += r;
+        bytes -= size_t(r);
+    }
+    return true;
 }
 
 bool readAll(int fd, void* data, size_t bytes)
@@ -553,23 +568,31 @@ int main(int argc, char** argv)
     const std::vector<Contender> list = contenders();
     const int cpus = allowedCpus();
 
-    // Single-threaded first, in a child confined to the CPU we are on,
-    // before this process has started any thread.
+    // The single-threaded run in a child confined to the CPU we are on,
+    // forked before this process has started any thread. The two take
+    // their rounds in turn, so that both see the machine's load alike.
     RunResult single {};
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
+    RunResult multi {};
+    int toChild[2], toParent[2];
+    if (pipe(toChild) != 0 || pipe(toParent) != 0) {
         std::perror("pipe");
         return 1;
     }
     std::fflush(stdout);
     const pid_t child = fork();
+    if (child < 0) {
+        std::perror("fork");
+        return 1;
+    }
+    char token = 1;
     if (child == 0) {
-        close(pipeFds[0]);
+        close(toChild[1]);
+        close(toParent[0]);
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(std::max(0, sched_getcpu()), &one);
         sched_setaffinity(0, sizeof one, &one);
-        RunResult r {};
+        RunResult& r = single;
 #ifdef ZKB_HAVE_OPENCV
         cv::setNumThreads(1);
         r.openCvThreads = cv::getNumThreads();
@@ -577,33 +600,52 @@ int main(int argc, char** argv)
         Runner runner(1, sizes);
         r.checked = runner.check();
         r.threads = 1;
-        if (r.checked)
-            runner.time(rounds, &r);
-        const bool written = write(pipeFds[1], &r, sizeof r) == ssize_t(sizeof r);
+        char theirs = 0;
+        const bool mine = r.checked;
+        bool go = writeAll(toParent[1], &mine, 1) && readAll(toChild[0], &theirs, 1) && mine && theirs;
+        if (go) {
+            bool first = true;
+            runner.time(rounds, &r, [&] {
+                if (!first)
+                    writeAll(toParent[1], &token, 1);
+                first = false;
+                readAll(toChild[0], &token, 1);
+            });
+            go = writeAll(toParent[1], &token, 1);
+        }
+        const bool written = writeAll(toParent[1], &r, sizeof r);
         _exit(written ? 0 : 1);
     }
-    close(pipeFds[1]);
-    const bool gotChild = child > 0 && readAll(pipeFds[0], &single, sizeof single);
-    close(pipeFds[0]);
-    int status = 0;
-    if (child > 0)
-        waitpid(child, &status, 0);
-    if (!gotChild) {
-        std::printf("single-threaded run failed\n");
-        return 1;
-    }
-
-    RunResult multi {};
+    close(toChild[0]);
+    close(toParent[1]);
+    bool childChecked = false;
+    bool ok = readAll(toParent[0], &childChecked, 1);
 #ifdef ZKB_HAVE_OPENCV
     multi.openCvThreads = cv::getNumThreads();
 #endif
     multi.threads = cpus;
-    bool checked = single.checked;
-    if (checked) {
+    bool checked = false;
+    {
         Runner runner(cpus, sizes);
-        checked = runner.check();
-        if (checked)
-            runner.time(rounds, &multi);
+        if (ok && childChecked)
+            checked = runner.check();
+        ok = ok && writeAll(toChild[1], &checked, 1);
+        if (ok && checked)
+            runner.time(rounds, &multi, [&] {
+                writeAll(toChild[1], &token, 1);
+                readAll(toParent[0], &token, 1);
+            });
+    }
+    const bool gotChild = ok && readAll(toParent[0], &single, sizeof single);
+    close(toChild[1]);
+    close(toParent[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!childChecked || !checked) {
+        checked = false;
+    } else if (!gotChild) {
+        std::printf("single-threaded run failed\n");
+        return 1;
     }
 
     double load[3] = {0, 0, 0};
@@ -614,7 +656,8 @@ int main(int argc, char** argv)
     }
     std::printf("Conversions as the consumer calls them: median of %d rounds, each contender once a round in\n"
                 "shuffled order, %.0f ms apart, on frames rotating through more than twice the last-level cache\n"
-                "(%llu MiB). single: the process confined to one CPU; multi: %d CPUs allowed. cpu: CPU time of the\n"
+                "(%llu MiB). single: a process confined to one CPU; multi: %d CPUs allowed; the two take their\n"
+                "rounds in turn. cpu: CPU time of the\n"
                 "SDK's conversions (the calling thread and the SDK's workers, from the call to the next), of the\n"
                 "others the whole process's; process: CPU of the whole process from a call to the next.\n"
                 "Load average %.1f %.1f %.1f.\n",
@@ -630,7 +673,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    bool ok = true;
+    ok = true;
     std::vector<std::string> verdicts;
     auto target = [&](bool met, const std::string& text) {
         verdicts.push_back(std::string(met ? "  met     " : "  MISSED  ") + text);
