@@ -53,6 +53,32 @@ QString directory(const char* key)
 }
 } // namespace
 
+// Counts the window's modal dialogs and message boxes. Each runs its own
+// event loop, with the dialog perhaps on the stack as the window's child, so
+// a window that must close meanwhile goes only when the last one returned.
+class ZebCameraWindow::ModalScope
+{
+public:
+    explicit ModalScope(ZebCameraWindow* window)
+        : m_window(window)
+    {
+        ++window->m_modalDepth;
+    }
+    ~ModalScope()
+    {
+        if (m_window && --m_window->m_modalDepth == 0 && m_window->m_closing)
+            m_window->deleteLater();
+    }
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+
+    // False once the window closes: the caller stops there.
+    bool windowStays() const { return m_window && !m_window->m_closing; }
+
+private:
+    QPointer<ZebCameraWindow> m_window;
+};
+
 ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* parent)
     : QMainWindow(parent)
     , m_camera(camera)
@@ -319,6 +345,8 @@ void ZebCameraWindow::_probeCapabilities()
 
 bool ZebCameraWindow::isColorCorrectionAvailable() const
 {
+    if (!m_camera)
+        return false;
     ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
     ZebFeatureData data;
     return remote && remote->GetData(QStringLiteral("ColorTransformationControl"), data)
@@ -328,13 +356,14 @@ bool ZebCameraWindow::isColorCorrectionAvailable() const
 bool ZebCameraWindow::isNUShadingAvailable() const
 {
     QVariant value;
-    return readValue(m_camera->remoteDeviceFeatureManager(), "Shading_Revision", value) && value.toInt() == 4;
+    return m_camera && readValue(m_camera->remoteDeviceFeatureManager(), "Shading_Revision", value)
+        && value.toInt() == 4;
 }
 
 bool ZebCameraWindow::isShadingMapSelectAvailable() const
 {
     QVariant value;
-    return readValue(m_camera->remoteDeviceFeatureManager(), "Shading_MapSelect", value);
+    return m_camera && readValue(m_camera->remoteDeviceFeatureManager(), "Shading_MapSelect", value);
 }
 
 void ZebCameraWindow::onInitDefectPixelCorection()
@@ -349,6 +378,8 @@ void ZebCameraWindow::onInitShadingCorection()
 
 void ZebCameraWindow::onShowEventViewerWidget()
 {
+    if (!m_camera)
+        return;
     ZebWaitCursor cursor;
     if (!m_eventViewer) {
         m_eventViewer = new ZebEventViewer(m_camera->deviceHandle(), m_camera->streamHandle(), m_windowTitle, this);
@@ -507,6 +538,7 @@ void ZebCameraWindow::_onStartCapture()
 {
     if (!m_dataStream)
         return;
+    ModalScope modal(this);
     ZebWaitCursor cursor;
     if (!m_dataStream->isRunning() && !_prepareStart()) {
         cursor.restore();
@@ -529,6 +561,7 @@ void ZebCameraWindow::_onSnap()
     ZebWaitCursor cursor;
     if (!m_dataStream->isRunning() && !_prepareStart()) {
         cursor.restore();
+        ModalScope modal(this);
         QMessageBox::critical(this, QString(), QStringLiteral("StartAcquisition failed!"));
         return;
     }
@@ -556,6 +589,7 @@ void ZebCameraWindow::_onStopCapture()
 void ZebCameraWindow::_onAcquisitionError(int error)
 {
     _onStopCapture();
+    ModalScope modal(this);
     QMessageBox::critical(this, QString(),
                           QStringLiteral("<p align='center'>Acquisition Error!<br>")
                               + QStringLiteral("%1<br></p>").arg(error));
@@ -619,8 +653,11 @@ void ZebCameraWindow::_onSaveImage()
 
     ZebSettings& settings = ZebSettings::instance();
     const QString lastFolder = directory("SaveImageDir");
+    ModalScope modal(this);
     const QString path = ZebFileDialog::getSaveFileName(this, QStringLiteral("Save image"), lastFolder,
                                                         QString::fromLatin1(kImageFilter));
+    if (!modal.windowStays())
+        return;
     if (path.isEmpty()) {
         m_imageWriter->clearImages();
         return;
@@ -635,11 +672,15 @@ void ZebCameraWindow::_onSaveImage()
 void ZebCameraWindow::_onImageSaveCompleted(int status, QString fileName)
 {
     Q_UNUSED(fileName)
+    if (m_closing)
+        return;
+    ModalScope modal(this);
     if (status == 0)
         QMessageBox::information(m_propertyWidget, QStringLiteral("Save Image"), QStringLiteral("Save Successful!"));
     else
         QMessageBox::critical(m_propertyWidget, QStringLiteral("Save Image"), QStringLiteral("Save Failed!"));
-    m_propertyWidget->setSaveEnabled(true);
+    if (modal.windowStays())
+        m_propertyWidget->setSaveEnabled(true);
 }
 
 bool ZebCameraWindow::_withRemoteFlagCleared(const std::function<bool()>& action)
@@ -656,19 +697,24 @@ bool ZebCameraWindow::_withRemoteFlagCleared(const std::function<bool()>& action
 
 void ZebCameraWindow::_onSaveSettings()
 {
+    if (m_closing)
+        return;
+    ModalScope modal(this);
     const QString lastFolder = directory("SettingsFileDir");
     const ZK_DEVICE_INFO info = m_camera->deviceInfo();
     const QString proposed = lastFolder + QLatin1Char('/')
         + settingsFileBaseName(text(info.model), text(info.tlType), text(info.version));
     const QString path = ZebFileDialog::getSaveFileName(this, QStringLiteral("Save Settings"), proposed,
                                                         QString::fromLatin1(kSettingsFilter));
-    if (path.isEmpty())
+    if (path.isEmpty() || !modal.windowStays())
         return;
     const bool saved = _withRemoteFlagCleared([&] { return m_camera->SaveSettings(path); });
     if (saved)
         QMessageBox::information(m_propertyWidget, QStringLiteral("Save Settings"), QStringLiteral("Save Successful!"));
     else
         QMessageBox::critical(m_propertyWidget, QStringLiteral("Save Settings"), QStringLiteral("Save Failed!"));
+    if (!modal.windowStays())
+        return;
     const QString folder = QFileInfo(path).absolutePath();
     if (folder != lastFolder)
         ZebSettings::instance().setValue(QStringLiteral("Directory"), QStringLiteral("SettingsFileDir"), folder);
@@ -676,10 +722,13 @@ void ZebCameraWindow::_onSaveSettings()
 
 void ZebCameraWindow::_onLoadSettings()
 {
+    if (m_closing)
+        return;
+    ModalScope modal(this);
     const QString path = ZebFileDialog::getOpenFileName(this, QStringLiteral("Load Settings"),
                                                         directory("SettingsFileDir"),
                                                         QString::fromLatin1(kSettingsFilter));
-    if (path.isEmpty())
+    if (path.isEmpty() || !modal.windowStays())
         return;
     const bool loaded = _withRemoteFlagCleared([&] { return m_camera->LoadSettings(path); });
     if (loaded)
@@ -708,27 +757,55 @@ void ZebCameraWindow::_onConnectionStatusChanged(int eventType, QVariant info)
         data = info.value<ZK_EVENT_DEVICE_CONNECTION_DATA>();
     if (data.state != 0 && data.state != 3)
         return;
+    if (m_closing)
+        return;
+    m_closing = true;
+    const QString title = m_camera->deviceId();
     const auto boxes = findChildren<QMessageBox*>();
     for (QMessageBox* box : boxes)
         box->close();
-    QPointer<ZebCameraWindow> self(this);
-    QMessageBox::critical(this, m_camera->deviceId(), QStringLiteral("<p align='center'>Camera Disconnected!<br>"));
-    if (self)
-        deleteLater();
+    // The camera goes at once; the window when no dialog of it runs any more.
+    // A waiting snap still uses the stream: the window goes after it.
+    if (!m_dataStream || !m_dataStream->isSnapping())
+        _releaseCamera();
+    ModalScope modal(this);
+    QMessageBox::critical(this, title, QStringLiteral("<p align='center'>Camera Disconnected!<br>"));
+}
+
+void ZebCameraWindow::_releaseCamera()
+{
+    _onStopCapture();
+    m_propertyWidget->releaseFeatureTrees();
+    m_propertyWidget->setEnabled(false);
+    m_imageView->setToolActionsEnabled(false);
+    delete m_eventViewer.data();
+    m_currentBuffer = nullptr;
+    if (m_dataStream) {
+        disconnect(m_propertyWidget, &ZebPropertyWidget::autoSaveEnable, m_dataStream,
+                   &ZebCameraDataStream::onEnableAutoSave);
+        disconnect(m_dataStream, &ZebCameraDataStream::imageSaved, m_propertyWidget,
+                   &ZebPropertyWidget::OnImageSaveComplete);
+    }
+    m_dataStream = nullptr;
+    m_camera = nullptr;
+    emit cameraReleased();
 }
 
 void ZebCameraWindow::_onDeviceResetClicked()
 {
-    QPointer<ZebCameraWindow> self(this);
+    ModalScope modal(this);
     QMessageBox::information(this, QStringLiteral("Device Reset"),
                              QStringLiteral("<p align='center'>Camera will reboot<br>")
                                  + QStringLiteral("Please Wait Shortly and discover it again<br></p>"));
-    if (self)
-        deleteLater();
+    m_closing = true;
 }
 
 void ZebCameraWindow::_onRefreshClicked()
 {
+    if (!m_camera) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     ZebFeatureManager* remote = m_camera->remoteDeviceFeatureManager();
     QVariant locked;
     const bool wasLocked = readValue(remote, "TLParamsLocked", locked) && locked.toLongLong() == 1;

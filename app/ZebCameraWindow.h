@@ -64,8 +64,16 @@ public:
     static QString settingsFileBaseName(const QString& model, const QString& tlType,
                                         const QString& version);
 
+    // True once the camera is gone (disconnected); the window closes as soon
+    // as no modal dialog of it runs any more.
+    bool isClosing() const { return m_closing; }
+
 signals:
     void discoverButtonClicked();
+    // The window no longer uses its camera (it disconnected while a dialog
+    // of the window was open): the owner closes the camera now, the window
+    // goes when the dialog returns.
+    void cameraReleased();
     void updateDefectPixelStatus(bool enablecorrection, bool isCustomMap, bool isParamlocked);
     void updateShadingStatus(bool enablecorrection, int mapindex, bool isParamlock);
     void enableColorCorrection(bool enable);
@@ -107,7 +115,11 @@ private slots:
     void _onAcquisitionError(int error);
 
 private:
+    class ModalScope;
+    friend class ModalScope;
+
     void _buildForm();
+    void _releaseCamera();
     void _buildStatusBar();
     void _probeCapabilities();
     bool _prepareStart();
@@ -141,6 +153,8 @@ private:
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;
     bool m_readOnly = false;
+    int m_modalDepth = 0;
+    bool m_closing = false;
     bool m_firstImage = true;
     qint64 m_pixelBitDepth = 0;
     qint64 m_lastImageWidth = -1;

@@ -526,6 +526,16 @@ bool ZebMainWindow::_openCameraWindow(const ZebCameraInfo& info)
     if (subWindow) {
         connect(window, &ZebCameraWindow::discoverButtonClicked, m_discoveryWidget, &QWidget::show);
         connect(window, &QObject::destroyed, subWindow, &QWidget::close);
+        // A window that lets go of its camera before it goes (a disconnection
+        // while one of its dialogs is open): the camera is closed now.
+        connect(window, &ZebCameraWindow::cameraReleased, this, [this, subWindow = QPointer<QMdiSubWindow>(subWindow)] {
+            if (!subWindow)
+                return;
+            const QVariant info = subWindow->property("CameraInfo");
+            subWindow->setProperty("CameraInfo", QVariant());
+            if (info.canConvert<ZebCameraInfo>())
+                _closeCamera(info.value<ZebCameraInfo>());
+        });
         subWindow->setAttribute(Qt::WA_DeleteOnClose);
         subWindow->installEventFilter(this);
         subWindow->setProperty("CameraInfo", QVariant::fromValue(info));

@@ -30,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFileDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -90,6 +91,9 @@ private slots:
     void readOnlyCameraHasNoAcquisition();
     void unpluggedCameraClosesItsWindowAndDevice();
     void unplugDuringSnapEndsTheSnap();
+    void unplugWhileAFileDialogIsOpen_data();
+    void unplugWhileAFileDialogIsOpen();
+    void unplugDuringAConsumerCopy();
     void closeCameraClosesWindowAndDevice_data();
     void closeCameraClosesWindowAndDevice();
     void logMenuDrivesTheSdkLog();
@@ -560,6 +564,114 @@ void tst_ZebCameraWindow::unplugDuringSnapEndsTheSnap()
     QCOMPARE(boxes.texts(), QStringList{"<p align='center'>Camera Disconnected!<br>"});
     QTRY_COMPARE(m_window->mdiArea()->subWindowList().size(), 0);
     QTRY_COMPARE(calls("ZKDeviceClose").size(), 1);
+}
+
+void tst_ZebCameraWindow::unplugWhileAFileDialogIsOpen_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("save image") << "saveButtonClicked" << "Save image";
+    QTest::newRow("save settings") << "saveSettingsButtonClicked" << "Save Settings";
+    QTest::newRow("load settings") << "loadSettingsButtonClicked" << "Load Settings";
+}
+
+// The real file dialog is a child of the window on the stack of its slot:
+// the disconnection closes the camera at once, and the window goes only
+// after the dialog was answered.
+void tst_ZebCameraWindow::unplugWhileAFileDialogIsOpen()
+{
+    QFETCH(QString, signal);
+    QFETCH(QString, caption);
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kMono);
+    QVERIFY(window);
+    start(window);
+    QTRY_VERIFY(button(window, "toolBtnSave")->isEnabled());
+    QPointer<ZebCameraWindow> guard(window);
+    ZebFileDialog::setAnswer({});
+    ZebMessageBoxCatcher boxes;
+    markCalls();
+
+    enum { WaitForDialog, WaitForClose, Done } state = WaitForDialog;
+    bool windowWhileOpen = false;
+    bool cameraClosedWhileOpen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(widget); d && d->isVisible())
+                dialog = d;
+        if (!dialog)
+            return;
+        if (state == WaitForDialog && dialog->windowTitle() == caption) {
+            QCOMPARE(m_sim->unplug(kMonoId), 0);
+            state = WaitForClose;
+        } else if (state == WaitForClose && !boxes.texts().isEmpty()
+                   && callsSinceMark("ZKDeviceClose").size() == 1) {
+            windowWhileOpen = !guard.isNull() && guard->isClosing();
+            cameraClosedWhileOpen = true;
+            state = Done;
+            dialog->reject();
+        }
+    });
+    poll.start();
+    QMetaObject::invokeMethod(window->propertyWidget(), signal.toLatin1().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(int(state), int(Done), 10000);
+    poll.stop();
+    QVERIFY(windowWhileOpen);
+    QVERIFY(cameraClosedWhileOpen);
+    QTRY_VERIFY(!guard);
+    QCOMPARE(boxes.texts(), QStringList{"<p align='center'>Camera Disconnected!<br>"});
+    QTRY_COMPARE(m_window->mdiArea()->subWindowList().size(), 0);
+    QCOMPARE(callsSinceMark("ZKDeviceClose").size(), 1);
+    // The viewer runs on: the camera opens again once plugged back.
+    QCOMPARE(m_sim->replug(kMonoId), 0);
+    m_dialogs.install();
+    QVERIFY(openCamera("GEV", kMono));
+}
+
+// The consumer is inside a slowed conversion of a 16-bit image when the
+// camera goes: the stream buffer it reads must stay valid (a sanitizer
+// build reports any read of freed memory), the window closes and the viewer
+// runs on.
+void tst_ZebCameraWindow::unplugDuringAConsumerCopy()
+{
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kMono);
+    QVERIFY(window);
+    ZebFeatureManager* remote = window->camera()->remoteDeviceFeatureManager();
+    QVERIFY(remote->SetValueEnum("PixelFormat", QStringLiteral("Mono16")));
+    auto* setDelay = reinterpret_cast<PFN_ZKSimSetCallDelay>(zebSimFunction("ZKSimSetCallDelay"));
+    auto* delayed = reinterpret_cast<PFN_ZKSimGetDelayedCalls>(zebSimFunction("ZKSimGetDelayedCalls"));
+    auto* setFrameFault = reinterpret_cast<PFN_ZKSimSetFrameFault>(zebSimFunction("ZKSimSetFrameFault"));
+    QVERIFY(setDelay && delayed && setFrameFault);
+    QCOMPARE(setFrameFault(kMonoId, ZKSIM_FRAME_FLAT_OUT, 1, 0), 0);
+    start(window);
+    QPointer<ZebCameraWindow> guard(window);
+    ZebMessageBoxCatcher boxes;
+    markCalls();
+    for (int round = 0; round < 3; ++round) {
+        QCOMPARE(setDelay("ZKUtilBuffer16BitTo8Bit", 60000), 0);
+        uint32_t inside = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((delayed("ZKUtilBuffer16BitTo8Bit", &inside), inside == 1), 10000);
+        if (round == 2)
+            break;
+        QCOMPARE(setDelay("ZKUtilBuffer16BitTo8Bit", 0), 0);
+    }
+    QCOMPARE(m_sim->unplug(kMonoId), 0);
+    // The copy goes on from the unplugged camera's buffer.
+    QCOMPARE(setDelay("ZKUtilBuffer16BitTo8Bit", 0), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!guard, 10000);
+    QCOMPARE(boxes.texts(), QStringList{"<p align='center'>Camera Disconnected!<br>"});
+    QTRY_COMPARE(callsSinceMark("ZKDeviceClose").size(), 1);
+    // Every announced buffer was handed back, and the stream closed.
+    QCOMPARE(callsSinceMark("ZKStreamRevokeBuffer").size(), 5);
+    QCOMPARE(callsSinceMark("ZKStreamClose").size(), 1);
+    QCOMPARE(m_sim->replug(kMonoId), 0);
+    ZebCameraWindow* again = openCamera("GEV", kMono);
+    QVERIFY(again);
+    start(again);
 }
 
 void tst_ZebCameraWindow::closeCameraClosesWindowAndDevice_data()

@@ -152,3 +152,15 @@ private:
     PFN_ZKSimReadRegisters m_readRegisters = nullptr;
     PFN_ZKSimWriteRegisters m_writeRegisters = nullptr;
 };
+
+// Any run-time control of the simulated SDK the binding loaded, by name; null when absent.
+inline void* zebSimFunction(const char* name)
+{
+    const QByteArray path = QByteArray(std::getenv("KRV_SDK_BIN_64")) + "/libZkapi64.so";
+    void* library = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return nullptr;
+    void* function = dlsym(library, name);
+    dlclose(library);
+    return function;
+}

@@ -314,6 +314,9 @@ private slots:
 
         ZK_DEVICE_INFO info {};
         QCOMPARE(ZKDeviceGetInfo(m_device, &info), int(ZK_ERR_INVALID_HANDLE));
+        // The stream fails its calls but is still closed by its owner.
+        QCOMPARE(ZKStreamAcquisitionStart(m_stream, 0, -1), int(ZK_ERR_INVALID_HANDLE));
+        QCOMPARE(ZKStreamClose(m_stream), 0);
         QCOMPARE(ZKStreamClose(m_stream), int(ZK_ERR_INVALID_HANDLE));
         ZK_HANDLE again = 0;
         QCOMPARE(ZKEventRegister(m_device, 4000, &again), int(ZK_ERR_INVALID_HANDLE));

@@ -88,6 +88,7 @@ private:
 
     QTemporaryDir* m_dir = nullptr;
     ZK_HANDLE m_system = 0;
+    ZK_HANDLE m_iface = 0;
     ZK_HANDLE m_device = 0;
     ZK_HANDLE m_remote = 0;
     ZK_HANDLE m_stream = 0;
@@ -112,6 +113,8 @@ private slots:
     void streamInfoAndPayloadSwitches();
     void frameLossSwitch();
     void patternMovesAndConverts();
+    void unplugKeepsAnnouncedMemoryUntilRevoked();
+    void conversionDelayHoldsTheCaller();
 };
 
 bool tst_ZkStream::open(const QByteArray& faults)
@@ -120,8 +123,8 @@ bool tst_ZkStream::open(const QByteArray& faults)
         return false;
     if (ZKLibInit(QFile::encodeName(m_dir->path()).constData(), nullptr, nullptr, nullptr) != 0)
         return false;
-    ZK_HANDLE iface = ZkTestSupport::openFirstInterface(&m_system);
-    if (iface == 0 || ZKInterfaceDeviceOpen(iface, "DEV0", ZK_ACCESS_CONTROL, &m_device, &m_remote) != 0)
+    m_iface = ZkTestSupport::openFirstInterface(&m_system);
+    if (m_iface == 0 || ZKInterfaceDeviceOpen(m_iface, "DEV0", ZK_ACCESS_CONTROL, &m_device, &m_remote) != 0)
         return false;
     return ZKDeviceStreamOpen(m_device, "Stream0", &m_stream) == 0 && m_stream != 0;
 }
@@ -130,7 +133,7 @@ void tst_ZkStream::close()
 {
     m_buffers.clear();
     ZKLibClose();
-    m_system = m_device = m_remote = m_stream = 0;
+    m_system = m_iface = m_device = m_remote = m_stream = 0;
 }
 
 bool tst_ZkStream::announceAndQueue(int count)
@@ -591,6 +594,78 @@ void tst_ZkStream::patternMovesAndConverts()
     for (size_t i = 0; i < rgb.size(); i += 4)
         red = red || (rgb[i + 2] > 200 && rgb[i] < 30);
     QVERIFY(red);
+}
+
+// A frame taken before the camera is unplugged stays readable: the stream's
+// calls fail, but its buffers live until revoked (private pointers handed
+// back) or the stream is closed.
+void tst_ZkStream::unplugKeepsAnnouncedMemoryUntilRevoked()
+{
+    QVERIFY(announceAndQueue());
+    QCOMPARE(ZKStreamAcquisitionStart(m_stream, 0, -1), 0);
+    QCOMPARE(command(m_remote, "AcquisitionStart"), 0);
+    Frame held = next();
+    QCOMPARE(held.result, 0);
+    const QByteArray pixels(static_cast<const char*>(held.info.data), int(held.info.size));
+
+    QCOMPARE(ZKSimUnplugCamera("DEV0"), 0);
+    // Still the frame's bytes (a sanitizer build sees any read of freed memory).
+    QCOMPARE(QByteArray(static_cast<const char*>(held.info.data), int(held.info.size)), pixels);
+
+    ZK_BUFFER_INFO info {};
+    void* p = nullptr;
+    ZK_HANDLE b = 0;
+    QCOMPARE(ZKStreamQueueBuffer(m_stream, held.buffer), int(ZK_ERR_INVALID_HANDLE));
+    QCOMPARE(ZKStreamWaitForNewBuffer(m_stream, &p, &b, 0), int(ZK_ERR_INVALID_HANDLE));
+    QCOMPARE(ZKStreamBufferGetInfo(m_stream, held.buffer, &info), int(ZK_ERR_INVALID_HANDLE));
+    QCOMPARE(ZKStreamAcquisitionStart(m_stream, 0, -1), int(ZK_ERR_INVALID_HANDLE));
+    QCOMPARE(ZKStreamFlushQueue(m_stream, 0), int(ZK_ERR_INVALID_HANDLE));
+    ZK_HANDLE feature = 0;
+    QCOMPARE(ZKFeatureGetByName(m_stream, "StreamIsGrabbing", &feature), int(ZK_ERR_INVALID_HANDLE));
+
+    // Every buffer comes back with its private pointer; SDK memory gives NULL.
+    for (size_t i = 0; i < m_buffers.size(); ++i) {
+        void* memory = reinterpret_cast<void*>(1);
+        void* tag = nullptr;
+        QCOMPARE(ZKStreamRevokeBuffer(m_stream, m_buffers[i], &memory, &tag), 0);
+        QCOMPARE(tag, static_cast<void*>(&m_tags[i]));
+        QCOMPARE(memory, static_cast<void*>(nullptr));
+    }
+    QCOMPARE(ZKStreamClose(m_stream), 0);
+    QCOMPARE(ZKStreamClose(m_stream), int(ZK_ERR_INVALID_HANDLE));
+
+    // Plugged back, the camera opens a stream again.
+    QCOMPARE(ZKSimReplugCamera("DEV0"), 0);
+    QCOMPARE(ZKInterfaceUpdateDeviceList(m_iface, nullptr, 1000), 0);
+    ZK_HANDLE device = 0, remote = 0, stream = 0;
+    QCOMPARE(ZKInterfaceDeviceOpen(m_iface, "DEV0", ZK_ACCESS_CONTROL, &device, &remote), 0);
+    QCOMPARE(ZKDeviceStreamOpen(device, "Stream0", &stream), 0);
+}
+
+// A delayed conversion sleeps before it reads, and is counted while it does.
+void tst_ZkStream::conversionDelayHoldsTheCaller()
+{
+    std::vector<uint16_t> words(kWidth * kHeight, 0x0FFF);
+    ZK_BUFFER_INFO image {};
+    image.data = words.data();
+    image.width = kWidth;
+    image.height = kHeight;
+    image.size = words.size() * 2;
+    image.pixelType = 0x01100005; // Mono12
+    std::vector<uint8_t> out(words.size());
+    QCOMPARE(ZKSimSetCallDelay("ZKUtilBuffer16BitTo8Bit", 60000), 0);
+    std::atomic<int> result {1};
+    std::thread converter([&] { result = ZKUtilBuffer16BitTo8Bit(image, out.data(), out.size()); });
+    uint32_t inside = 0;
+    QTRY_VERIFY((ZKSimGetDelayedCalls("ZKUtilBuffer16BitTo8Bit", &inside), inside == 1));
+    QCOMPARE(result.load(), 1);
+    // Removing the delay wakes the sleeper.
+    QCOMPARE(ZKSimSetCallDelay("ZKUtilBuffer16BitTo8Bit", 0), 0);
+    converter.join();
+    QCOMPARE(result.load(), 0);
+    QCOMPARE(int(out[0]), 255);
+    QCOMPARE(ZKSimGetDelayedCalls("ZKUtilBuffer16BitTo8Bit", &inside), 0);
+    QCOMPARE(inside, 0u);
 }
 
 QTEST_GUILESS_MAIN(tst_ZkStream)

@@ -104,7 +104,9 @@ ZKAPI_EXPORT int ZKSimSetUpdateLatency(const char* key, int latencyMs);
  * handles' connection subscriptions (type 4000) get a record with state 0,
  * then those handles are closed with everything below them (later calls give
  * -1006, pending event and stream waits end with -1012) and the camera
- * leaves its interface's device list. ZKSimReplugCamera puts it back.
+ * leaves its interface's device list. Its open streams fail every call but
+ * ZKStreamRevokeBuffer and ZKStreamClose with -1006; their announced memory
+ * stays valid until revoked or closed. ZKSimReplugCamera puts it back.
  * ZKSimReset plugs back every unplugged camera. */
 /* ZKEventGetInfo command giving the number of waits blocked on the event (uint64). */
 #define ZKSIM_EVENT_INFO_PENDING_WAITS 1000
@@ -155,6 +157,17 @@ ZKAPI_EXPORT int ZKSimGetFrameCounters(const char* deviceId, uint64_t* generated
 ZKAPI_EXPORT int ZKSimReadRegisters(const char* deviceId, uint64_t address, void* buffer, uint64_t length);
 ZKAPI_EXPORT int ZKSimWriteRegisters(const char* deviceId, uint64_t address, const void* buffer, uint64_t length);
 
+/*
+ * Call delays: every call of the named SDK function (the image conversions
+ * ZKUtilBuffer12BitTo8Bit, ZKUtilBuffer12BitTo16Bit, ZKUtilBuffer16BitTo8Bit,
+ * ZKUtilBufferBayerToRGB, ZKUtilBufferBayerToRGB32) sleeps that long before
+ * it reads its image; 0 removes the delay and wakes the sleeping calls.
+ * ZKSimGetDelayedCalls gives how many calls sleep in the delay now.
+ * Process-wide; cleared by ZKSimReset.
+ */
+ZKAPI_EXPORT int ZKSimSetCallDelay(const char* function, uint32_t milliseconds);
+ZKAPI_EXPORT int ZKSimGetDelayedCalls(const char* function, uint32_t* count);
+
 typedef int (*PFN_ZKSimReset)(void);
 typedef int (*PFN_ZKSimSetFault)(const char* function, int code);
 typedef int (*PFN_ZKSimSetFaultEx)(const char* function, const char* key, int code, int count);
@@ -176,6 +189,8 @@ typedef int (*PFN_ZKSimSetUpdateLatency)(const char* key, int latencyMs);
 typedef int (*PFN_ZKSimReadRegisters)(const char* deviceId, uint64_t address, void* buffer, uint64_t length);
 typedef int (*PFN_ZKSimWriteRegisters)(const char* deviceId, uint64_t address, const void* buffer, uint64_t length);
 typedef int (*PFN_ZKSimSetFrameFault)(const char* deviceId, int kind, int64_t value, int count);
+typedef int (*PFN_ZKSimSetCallDelay)(const char* function, uint32_t milliseconds);
+typedef int (*PFN_ZKSimGetDelayedCalls)(const char* function, uint32_t* count);
 typedef int (*PFN_ZKSimGetFrameCounters)(const char* deviceId, uint64_t* generated, uint64_t* delivered,
                                          uint64_t* lost, uint64_t* frameLoss);
 

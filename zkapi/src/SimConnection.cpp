@@ -89,8 +89,13 @@ int SimConnection::unplug(const char* deviceId)
         pruneLocked();
         g_unplugged.push_back({lib, producer, camera});
     }
-    for (const auto& stream : streams)
-        stream->abortWaits();
+    // The streams outlive their device: the client may still read a buffer
+    // and revokes and closes them when it notices.
+    for (const auto& stream : streams) {
+        stream->loseDevice();
+        if (std::shared_ptr<SimModule> device = lib->findModule(stream->parent()))
+            device->removeChild(stream->handle());
+    }
     for (ZK_HANDLE h : devices)
         lib->closeModule(h);
     camera->acquisition().stop();

@@ -273,6 +273,23 @@ void SimStream::abortWaits()
     m_outputReady.notify_all();
 }
 
+void SimStream::loseDevice()
+{
+    beginClose(); // feature and event calls see a closed module
+    {
+        std::lock_guard<std::mutex> control(m_control);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_armed = false;
+            ++m_abortEpoch;
+            m_outputReady.notify_all();
+        }
+        stopGenerator();
+    }
+    if (!m_released.exchange(true))
+        m_camera->releaseStream(); // a replugged camera opens a stream again
+}
+
 void SimStream::onClose()
 {
     {

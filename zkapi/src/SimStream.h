@@ -54,6 +54,11 @@ public:
 
     // Pending waits return -1012 at once (unplug, close).
     void abortWaits();
+    // The camera was unplugged: the stream disarms, pending waits return
+    // -1012 and every later call but revoke and close fails with -1006. The
+    // announced memory stays valid until revoked, or the stream or the
+    // library is closed, since the client may still be reading a buffer.
+    void loseDevice();
 
     void onClose() override;
     // The profile's stream features, plus FrameLoss and the buffer counters;

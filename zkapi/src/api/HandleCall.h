@@ -40,12 +40,17 @@ public:
 
     // ZK_ERR_INVALID_HANDLE for a null, stale or foreign handle, then
     // ZK_ERR_INVALID_PARAMETER for arguments that are not valid.
+    // A module that is closing or lost its device counts as closed.
     int check(bool argumentsValid = true) const
     {
-        if (!m_object)
+        if (!m_object || m_object->isClosed())
             return ZK_ERR_INVALID_HANDLE;
         return argumentsValid ? ZK_SUCCESS : ZK_ERR_INVALID_PARAMETER;
     }
+
+    // Only the handle: a stream of an unplugged camera still revokes its
+    // buffers and closes.
+    int checkHandle() const { return m_object ? ZK_SUCCESS : ZK_ERR_INVALID_HANDLE; }
 
     // The fault switch of a function on this object, by its own key or another.
     std::optional<int> fault(const char* function) const { return fault(function, faultKey(*m_object)); }

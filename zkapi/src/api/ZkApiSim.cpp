@@ -1,5 +1,6 @@
 // Run-time controls for tests (zksim.h).
 
+#include "SimCallDelay.h"
 #include "SimConnection.h"
 #include "SimNotifier.h"
 #include "SimFaultTable.h"
@@ -22,6 +23,23 @@ int ZKSimReset(void)
     SimConnection::reset();
     SimHotPlug::reset();
     SimFrameFaults::instance().clearAll();
+    SimCallDelay::instance().clearAll();
+    return ZK_SUCCESS;
+}
+
+int ZKSimSetCallDelay(const char* function, uint32_t milliseconds)
+{
+    if (function == nullptr || *function == '\0')
+        return ZK_ERR_INVALID_PARAMETER;
+    SimCallDelay::instance().set(function, milliseconds);
+    return ZK_SUCCESS;
+}
+
+int ZKSimGetDelayedCalls(const char* function, uint32_t* count)
+{
+    if (function == nullptr || count == nullptr)
+        return ZK_ERR_INVALID_PARAMETER;
+    *count = SimCallDelay::instance().inFlight(function);
     return ZK_SUCCESS;
 }
 

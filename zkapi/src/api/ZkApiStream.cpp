@@ -85,7 +85,7 @@ int ZKStreamRevokeBuffer(ZK_HANDLE stream, ZK_HANDLE buffer, void** memory, void
 {
     ZKAPI_CALL("ZKStreamRevokeBuffer stream=0x%llx buffer=0x%llx", ZKAPI_HANDLE_ARG(stream), ZKAPI_HANDLE_ARG(buffer));
     StreamCall c(stream);
-    if (int rc = c.check())
+    if (int rc = c.checkHandle())
         return rc;
     if (std::optional<int> f = c.fault("ZKStreamRevokeBuffer"))
         return *f;
@@ -159,7 +159,7 @@ int ZKStreamClose(ZK_HANDLE stream)
 {
     ZKAPI_CALL("ZKStreamClose stream=0x%llx", ZKAPI_HANDLE_ARG(stream));
     StreamCall c(stream);
-    if (int rc = c.check())
+    if (int rc = c.checkHandle())
         return rc;
     c.library().closeModule(stream);
     return ZK_SUCCESS;

@@ -1,6 +1,7 @@
 // Image utilities: conversions and image files. They take PFNC pixel types,
 // keep no state and may run on several threads at once.
 
+#include "SimCallDelay.h"
 #include "SimImageConvert.h"
 #include "SimImageWriter.h"
 #include "ZkApiCommon.h"
@@ -21,6 +22,7 @@ int unlessFaulted(const char* function, Work&& work)
 {
     if (std::optional<int> f = utilFault(function))
         return *f;
+    SimCallDelay::instance().pause(function);
     return work();
 }
 
