@@ -588,39 +588,25 @@ void tst_ZebCameraWindow::unplugWhileAFileDialogIsOpen()
     start(window);
     QTRY_VERIFY(button(window, "toolBtnSave")->isEnabled());
     QPointer<ZebCameraWindow> guard(window);
-    ZebFileDialog::setAnswer({});
+    DialogAnswers::uninstall();
     ZebMessageBoxCatcher boxes;
     markCalls();
 
-    enum { WaitForDialog, WaitForClose, Done } state = WaitForDialog;
+    QString dialogTitle;
+    bool closedWhileOpen = false;
     bool windowWhileOpen = false;
-    bool cameraClosedWhileOpen = false;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(widget); d && d->isVisible())
-                dialog = d;
-        if (!dialog)
-            return;
-        if (state == WaitForDialog && dialog->windowTitle() == caption) {
-            QCOMPARE(m_sim->unplug(kMonoId), 0);
-            state = WaitForClose;
-        } else if (state == WaitForClose && !boxes.texts().isEmpty()
-                   && callsSinceMark("ZKDeviceClose").size() == 1) {
-            windowWhileOpen = !guard.isNull() && guard->isClosing();
-            cameraClosedWhileOpen = true;
-            state = Done;
-            dialog->reject();
-        }
+    boxes.handleDialog([&](QDialog* dialog) {
+        dialogTitle = qobject_cast<QFileDialog*>(dialog) ? dialog->windowTitle() : QString();
+        m_sim->unplug(kMonoId);
+        closedWhileOpen = QTest::qWaitFor(
+            [&] { return boxes.count() == 1 && callsSinceMark("ZKDeviceClose").size() == 1; }, 10000);
+        windowWhileOpen = !guard.isNull() && guard->isClosing();
+        dialog->reject();
     });
-    poll.start();
     QMetaObject::invokeMethod(window->propertyWidget(), signal.toLatin1().constData());
-    QTRY_COMPARE_WITH_TIMEOUT(int(state), int(Done), 10000);
-    poll.stop();
+    QCOMPARE(dialogTitle, caption);
+    QVERIFY(closedWhileOpen);
     QVERIFY(windowWhileOpen);
-    QVERIFY(cameraClosedWhileOpen);
     QTRY_VERIFY(!guard);
     QCOMPARE(boxes.texts(), QStringList{"<p align='center'>Camera Disconnected!<br>"});
     QTRY_COMPARE(m_window->mdiArea()->subWindowList().size(), 0);
