@@ -51,10 +51,14 @@ void ZebDiscoveryTreeView::showModel(const QString& name)
 
 void ZebDiscoveryTreeView::updateModel(const QString& name, const ZebCameraInfoList& cameras)
 {
-    if (ZebDiscoverTreeModel* model = findModel(name)) {
-        model->clear();
-        model->updateModel(cameras);
-    }
+    ZebDiscoverTreeModel* model = findModel(name);
+    if (!model)
+        return;
+    model->clear();
+    model->updateModel(cameras);
+    // A list of another type leaves the shown tree as the user arranged it.
+    if (model != this->model())
+        return;
     resizeColumnToContents(0);
     expandAll();
 }
