@@ -7,6 +7,7 @@
 #include "ZebCameraDataStream.h"
 #include "ZebEventManager.h"
 #include "ZebEventViewer.h"
+#include "ZebSequencerWidget.h"
 #include "ZebFeatureData.h"
 #include "ZebFeatureManager.h"
 #include "ZebFileDialog.h"
@@ -105,6 +106,8 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
             &ZebCameraWindow::onShowEventViewerWidget);
     connect(m_imageView, &ZebImageViewWidget::actionShowPixelHistogramWidget, this,
             &ZebCameraWindow::onShowPixelHistogramWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionShowSequencerWidget, this,
+            &ZebCameraWindow::onShowSequencerWidget);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitDefectPixelCorrection, this,
             &ZebCameraWindow::onInitDefectPixelCorection);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitShadingCorrection, this,
@@ -185,6 +188,7 @@ ZebCameraWindow::~ZebCameraWindow()
     // Tool windows go while this is still a camera window.
     delete m_eventViewer.data();
     delete m_pixelHistogram.data();
+    delete m_sequencerWidget.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -401,6 +405,17 @@ void ZebCameraWindow::onShowPixelHistogramWidget()
         m_pixelHistogram = new ZebPixelHistogramWidget(m_camera->deviceId(), this);
     m_pixelHistogram->showNormal();
     m_pixelHistogram->activateWindow();
+}
+
+void ZebCameraWindow::onShowSequencerWidget()
+{
+    const ZebWaitCursor cursor;
+    if (!m_sequencerWidget) {
+        m_sequencerWidget = new ZebSequencerWidget(m_camera->remoteDeviceFeatureManager(), m_windowTitle, this);
+        m_sequencerWidget->installEventFilter(this);
+    }
+    m_sequencerWidget->showNormal();
+    m_sequencerWidget->activateWindow();
 }
 
 // ---- Images and status bar ----------------------------------------------

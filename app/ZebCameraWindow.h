@@ -19,6 +19,7 @@ class ZebCamera;
 class ZebCameraDataStream;
 class ZebEventManager;
 class ZebEventViewer;
+class ZebSequencerWidget;
 class ZebImageViewWidget;
 class ZebPixelHistogramWidget;
 class ZebPropertyWidget;
@@ -88,6 +89,7 @@ public slots:
     void onGetFeatureValue(QTcpSocket* socket, QString featurename);
     void onShowEventViewerWidget();
     void onShowPixelHistogramWidget();
+    void onShowSequencerWidget();
     void onInitDefectPixelCorection();
     void onInitShadingCorection();
 
@@ -150,6 +152,7 @@ private:
     QString m_windowTitle;
     QPointer<ZebEventViewer> m_eventViewer;
     QPointer<ZebPixelHistogramWidget> m_pixelHistogram;
+    QPointer<ZebSequencerWidget> m_sequencerWidget;
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;
     bool m_readOnly = false;
