@@ -20,6 +20,7 @@ public:
             m_reset = reinterpret_cast<PFN_ZKSimReset>(dlsym(m_library, "ZKSimReset"));
             m_setFault = reinterpret_cast<PFN_ZKSimSetFaultEx>(dlsym(m_library, "ZKSimSetFaultEx"));
             m_setFaultAfter = reinterpret_cast<PFN_ZKSimSetFaultAfter>(dlsym(m_library, "ZKSimSetFaultAfter"));
+            m_setLineLevels = reinterpret_cast<PFN_ZKSimSetLineLevels>(dlsym(m_library, "ZKSimSetLineLevels"));
             m_setValue = reinterpret_cast<PFN_ZKSimSetValue>(dlsym(m_library, "ZKSimSetValue"));
             m_getValue = reinterpret_cast<PFN_ZKSimGetValue>(dlsym(m_library, "ZKSimGetValue"));
             m_raiseRemoteDeviceEvent = reinterpret_cast<PFN_ZKSimRaiseRemoteDeviceEvent>(
@@ -47,7 +48,7 @@ public:
 
     bool isValid() const
     {
-        return m_reset && m_setFault && m_setFaultAfter && m_setValue && m_getValue && m_addCamera && m_removeCamera
+        return m_reset && m_setFault && m_setFaultAfter && m_setLineLevels && m_setValue && m_getValue && m_addCamera && m_removeCamera
             && m_setAccessStatus && m_setUpdateLatency && m_readRegisters && m_writeRegisters;
     }
 
@@ -58,6 +59,8 @@ public:
         return m_setFault(function, key.constData(), code, count);
     }
     // The first skip matching calls pass, then count fail (0: every later one).
+    // Pins the line levels the camera reads (bit i = line i); negative: simulated again.
+    int setLineLevels(ZK_HANDLE remoteDevice, int64_t levels) { return m_setLineLevels(remoteDevice, levels); }
     int setFaultAfter(const char* function, const QByteArray& key, int code, int skip, int count = 0)
     {
         return m_setFaultAfter(function, key.constData(), code, skip, count);
@@ -139,6 +142,7 @@ private:
     PFN_ZKSimReset m_reset = nullptr;
     PFN_ZKSimSetFaultEx m_setFault = nullptr;
     PFN_ZKSimSetFaultAfter m_setFaultAfter = nullptr;
+    PFN_ZKSimSetLineLevels m_setLineLevels = nullptr;
     PFN_ZKSimSetValue m_setValue = nullptr;
     PFN_ZKSimGetValue m_getValue = nullptr;
     PFN_ZKSimRaiseRemoteDeviceEvent m_raiseRemoteDeviceEvent = nullptr;

@@ -599,6 +599,32 @@ private slots:
         QVERIFY(seenHigh && seenLow);
     }
 
+    // Tests pin the line levels; a negative value and ZKSimReset free them.
+    void pinnedLineLevels()
+    {
+        QVERIFY(open("lines = Input 1, Output 1, Output 2\n"));
+        QCOMPARE(ZKSimSetLineLevels(m_remote, 0b101), 0);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(intValue(m_remote, "LineStatusAll"), int64_t(0b101));
+        QCOMPARE(setEnum(m_remote, "LineSelector", "Output 1"), 0);
+        bool b = true;
+        QCOMPARE(ZKFeatureGetValueBool(m_remote, feature(m_remote, "LineStatus"), &b, false, false), 0);
+        QVERIFY(!b);
+        QCOMPARE(setEnum(m_remote, "LineSelector", "Output 2"), 0);
+        QCOMPARE(ZKFeatureGetValueBool(m_remote, feature(m_remote, "LineStatus"), &b, false, false), 0);
+        QVERIFY(b);
+        // Bits past the last line are not there.
+        QCOMPARE(ZKSimSetLineLevels(m_remote, 0xFF), 0);
+        QCOMPARE(intValue(m_remote, "LineStatusAll"), int64_t(7));
+        // Back to the simulated levels: Output 1 follows Exposure Active, low while not acquiring.
+        QCOMPARE(ZKSimSetLineLevels(m_remote, -1), 0);
+        QVERIFY(!(intValue(m_remote, "LineStatusAll") & 2));
+        QCOMPARE(ZKSimSetLineLevels(m_remote, 2), 0);
+        QCOMPARE(ZKSimReset(), 0);
+        QVERIFY(!(intValue(m_remote, "LineStatusAll") & 2));
+        QCOMPARE(ZKSimSetLineLevels(0, 1), ZK_ERR_INVALID_HANDLE);
+    }
+
     void sequencerStartsWithTwoSegments_data()
     {
         QTest::addColumn<QByteArray>("extra");

@@ -168,6 +168,13 @@ ZKAPI_EXPORT int ZKSimWriteRegisters(const char* deviceId, uint64_t address, con
 ZKAPI_EXPORT int ZKSimSetCallDelay(const char* function, uint32_t milliseconds);
 ZKAPI_EXPORT int ZKSimGetDelayedCalls(const char* function, uint32_t* count);
 
+/*
+ * Line levels: levels >= 0 pins what LineStatus and LineStatusAll of the
+ * camera behind the remote-device handle read (bit i = line i); a negative
+ * value returns to the simulated levels. Cleared by ZKSimReset.
+ */
+ZKAPI_EXPORT int ZKSimSetLineLevels(ZK_HANDLE remoteDevice, int64_t levels);
+
 typedef int (*PFN_ZKSimReset)(void);
 typedef int (*PFN_ZKSimSetFault)(const char* function, int code);
 typedef int (*PFN_ZKSimSetFaultEx)(const char* function, const char* key, int code, int count);
@@ -191,6 +198,7 @@ typedef int (*PFN_ZKSimWriteRegisters)(const char* deviceId, uint64_t address, c
 typedef int (*PFN_ZKSimSetFrameFault)(const char* deviceId, int kind, int64_t value, int count);
 typedef int (*PFN_ZKSimSetCallDelay)(const char* function, uint32_t milliseconds);
 typedef int (*PFN_ZKSimGetDelayedCalls)(const char* function, uint32_t* count);
+typedef int (*PFN_ZKSimSetLineLevels)(ZK_HANDLE remoteDevice, int64_t levels);
 typedef int (*PFN_ZKSimGetFrameCounters)(const char* deviceId, uint64_t* generated, uint64_t* delivered,
                                          uint64_t* lost, uint64_t* frameLoss);
 

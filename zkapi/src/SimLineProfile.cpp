@@ -2,6 +2,7 @@
 
 #include "SimAcquisition.h"
 #include "SimFeatureBuilder.h"
+#include "SimLineLevels.h"
 #include "SimNodeMap.h"
 #include "SimText.h"
 
@@ -187,9 +188,16 @@ void SimLineProfile::build(SimFeatureBuilder& b, SimAcquisition* acq, std::chron
     };
     map.at(lineStatus).read = [lineLevel, selectedLine, count, now](const SimNodeMap& m, Value& v) {
         const uint64_t line = selectedLine(m);
-        v.i = line < count && lineLevel(m, line, now()) ? 1 : 0;
+        if (std::optional<int64_t> pinned = SimLineLevels::instance().pinned(m.serial()))
+            v.i = line < 63 ? (*pinned >> line) & 1 : 0;
+        else
+            v.i = line < count && lineLevel(m, line, now()) ? 1 : 0;
     };
     map.at(lineStatusAll).read = [lineLevel, count, now](const SimNodeMap& m, Value& v) {
+        if (std::optional<int64_t> pinned = SimLineLevels::instance().pinned(m.serial())) {
+            v.i = count >= 63 ? *pinned : *pinned & ((int64_t(1) << count) - 1);
+            return;
+        }
         const int64_t ms = now();
         v.i = 0;
         for (uint64_t k = 0; k < count && k < 63; ++k)

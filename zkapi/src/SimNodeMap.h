@@ -81,6 +81,8 @@ public:
     int byPosition(uint32_t position) const;
     size_t count() const;
     void refresh();
+    // Unique per map in the process.
+    uint64_t serial() const { return m_serial; }
 
     // ---- typed access (ZK codes) ----------------------------------------
     // moduleWritable false: the module is opened read-only (writes -1005).

@@ -6,6 +6,7 @@
 #include "SimFaultTable.h"
 #include "SimFrameFaults.h"
 #include "SimHotPlug.h"
+#include "SimLineLevels.h"
 #include "SimRemoteDevice.h"
 #include "ZkApiCommon.h"
 #include "zksim.h"
@@ -24,6 +25,7 @@ int ZKSimReset(void)
     SimHotPlug::reset();
     SimFrameFaults::instance().clearAll();
     SimCallDelay::instance().clearAll();
+    SimLineLevels::instance().clear();
     return ZK_SUCCESS;
 }
 
@@ -86,6 +88,18 @@ int ZKSimSetValue(ZK_HANDLE remoteDevice, const char* name, const char* value)
     if (name == nullptr || value == nullptr)
         return ZK_ERR_INVALID_PARAMETER;
     return r->nodeMap()->setValue(name, value);
+}
+
+int ZKSimSetLineLevels(ZK_HANDLE remoteDevice, int64_t levels)
+{
+    std::shared_ptr<SimRemoteDevice> r = lookup<SimRemoteDevice>(remoteDevice, SimKind::RemoteDevice, nullptr);
+    if (!r)
+        return ZK_ERR_INVALID_HANDLE;
+    SimLineLevels::instance().pin(r->nodeMap()->serial(), levels);
+    // Readers of the line status see the new levels at once.
+    r->nodeMap()->invalidate("LineStatusAll");
+    r->nodeMap()->invalidate("LineStatus");
+    return ZK_SUCCESS;
 }
 
 int ZKSimGetValue(ZK_HANDLE remoteDevice, const char* name, char* buffer, size_t size)
