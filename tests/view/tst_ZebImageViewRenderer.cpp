@@ -34,6 +34,8 @@ private slots:
     void formatChangeOfTheSameSize();
     void samplingMatchesTheReference_data();
     void samplingMatchesTheReference();
+    void largeViewSampledInBands_data();
+    void largeViewSampledInBands();
     void windowMatchesTheGrab_data();
     void windowMatchesTheGrab();
     void recordShorterThanItsImagePaintsBlack_data();
@@ -490,6 +492,48 @@ void tst_ZebImageViewRenderer::samplingMatchesTheReference()
     renderer.render(&rgb24);
     wrong = compareWithReference(rgb24, QPoint(0, 0), all, image, source, destination);
     QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("24-bit: ") + wrong));
+}
+
+void tst_ZebImageViewRenderer::largeViewSampledInBands_data()
+{
+    QTest::addColumn<quint64>("pixelType");
+    QTest::addColumn<QRect>("source");
+    QTest::addColumn<QSize>("destination");
+    // A 2448 x 2048 image in a 1600 x 1000 widget: enough pixels for bands
+    // on several threads.
+    for (quint64 type : {kBayerRG8, kMono8}) {
+        const QByteArray name = type == kMono8 ? "mono " : "colour ";
+        QTest::newRow(name + "at fit") << type << QRect(0, 0, 2448, 2048) << QSize(1193, 998);
+        QTest::newRow(name + "one to one") << type << QRect(400, 500, 1600, 1000) << QSize(1600, 1000);
+        QTest::newRow(name + "enlarged past the image") << type << QRect(2000, 1700, 800, 500) << QSize(1600, 1000);
+    }
+}
+
+// Large paints, one after the other with other images, give the
+// reference's pixels: every band is drawn once, from the image of its paint.
+void tst_ZebImageViewRenderer::largeViewSampledInBands()
+{
+    QFETCH(quint64, pixelType);
+    QFETCH(QRect, source);
+    QFETCH(QSize, destination);
+
+    ZebImageViewRendererQt renderer;
+    renderer.resize(1600, 1000);
+    renderer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&renderer));
+    const QRegion all(renderer.rect());
+    ZebTestImage first(2448, 2048, pixelType);
+    ZebTestImage second(2448, 2048, pixelType == kMono8 ? kBayerRG8 : kMono8);
+    for (int round = 0; round < 3; ++round) {
+        ZebTestImage& image = round == 1 ? second : first;
+        renderer.setImage(image.record());
+        renderer.setViewRects(source, QRect(QPoint(0, 0), destination));
+        QImage shot(renderer.size(), QImage::Format_RGB32);
+        shot.fill(Qt::magenta);
+        renderer.render(&shot);
+        const QString wrong = compareWithReference(shot, QPoint(0, 0), all, image, source, destination);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("round %1: ").arg(round) + wrong));
+    }
 }
 
 void tst_ZebImageViewRenderer::windowMatchesTheGrab_data()
