@@ -914,7 +914,8 @@ private slots:
         QTest::addColumn<QByteArrayList>("invalidated");
         QTest::addColumn<QByteArrayList>("untouched");
         QTest::newRow("Width") << QByteArray("Width") << QByteArray("640")
-                               << QByteArrayList {"Width", "PayloadSize", "OffsetX"} << QByteArrayList {"Height", "Gain"};
+                               << QByteArrayList {"Width", "PayloadSize", "OffsetX", "AcquisitionResultingFrameRate"}
+                               << QByteArrayList {"Height", "Gain"};
         QTest::newRow("OffsetX") << QByteArray("OffsetX") << QByteArray("16")
                                  << QByteArrayList {"OffsetX", "WidthMax", "Width"} << QByteArrayList {"Height", "OffsetY"};
         QTest::newRow("PixelFormat") << QByteArray("PixelFormat") << QByteArray("Mono16")
@@ -927,6 +928,16 @@ private slots:
                                       << QByteArrayList {"LineStatusAll"};
         QTest::newRow("frame-rate enable") << QByteArray("AcquisitionFrameRateEnable") << QByteArray("0")
                                            << QByteArrayList {"AcquisitionFrameRate"} << QByteArrayList {"Width"};
+        // The resulting frame rate follows exposure, frame rate and image size.
+        QTest::newRow("ExposureTime") << QByteArray("ExposureTime") << QByteArray("50000")
+                                      << QByteArrayList {"ExposureTime", "AcquisitionResultingFrameRate"}
+                                      << QByteArrayList {"Width", "PayloadSize"};
+        QTest::newRow("AcquisitionFrameRate") << QByteArray("AcquisitionFrameRate") << QByteArray("12.5")
+                                              << QByteArrayList {"AcquisitionResultingFrameRate"}
+                                              << QByteArrayList {"ExposureTime"};
+        QTest::newRow("Height") << QByteArray("Height") << QByteArray("512")
+                                << QByteArrayList {"AcquisitionResultingFrameRate", "PayloadSize"}
+                                << QByteArrayList {"ExposureTime"};
         QTest::newRow("TLParamsLocked") << QByteArray("TLParamsLocked") << QByteArray("1")
                                         << QByteArrayList {"Width", "Height", "PixelFormat", "OffsetX"}
                                         << QByteArrayList {"Gain"};

@@ -115,6 +115,10 @@ private slots:
     void patternMovesAndConverts();
     void unplugKeepsAnnouncedMemoryUntilRevoked();
     void conversionDelayHoldsTheCaller();
+    void testPatternEntriesGiveTheirOwnImages();
+    void brightnessFollowsExposureAndGain_data();
+    void brightnessFollowsExposureAndGain();
+    void cameraRaisesItsEventsWhileNotified();
 };
 
 bool tst_ZkStream::open(const QByteArray& faults)
@@ -572,6 +576,7 @@ void tst_ZkStream::frameLossSwitch()
 // its code mapped to PFNC.
 void tst_ZkStream::patternMovesAndConverts()
 {
+    QCOMPARE(setFloat(m_remote, "ExposureTime", 10000.0), 0); // the scene as drawn
     QCOMPARE(setEnum(m_remote, "PixelFormat", "BayerRG8"), 0);
     QVERIFY(announceAndQueue());
     QCOMPARE(ZKStreamAcquisitionStart(m_stream, 0, -1), 0);
@@ -666,6 +671,155 @@ void tst_ZkStream::conversionDelayHoldsTheCaller()
     QCOMPARE(int(out[0]), 255);
     QCOMPARE(ZKSimGetDelayedCalls("ZKUtilBuffer16BitTo8Bit", &inside), 0);
     QCOMPARE(inside, 0u);
+namespace {
+double mean(const QByteArray& pixels)
+{
+    double sum = 0;
+    for (char c : pixels)
+        sum += uchar(c);
+    return pixels.isEmpty() ? -1.0 : sum / pixels.size();
+}
+} // namespace
+
+// Every TestPattern entry draws its own picture: the ramps rise across and
+// down the image, and no two entries give the same frame.
+void tst_ZkStream::testPatternEntriesGiveTheirOwnImages()
+{
+    QVERIFY(announceAndQueue());
+    QCOMPARE(ZKStreamAcquisitionStart(m_stream, 0, -1), 0);
+    QCOMPARE(setFloat(m_remote, "ExposureTime", 10000.0), 0);
+    QList<QByteArray> images;
+    for (const char* entry : {"Off", "GreyHorizontalRamp", "GreyVerticalRamp", "GreyDiagonalRampMoving"}) {
+        QCOMPARE(setEnum(m_remote, "TestPattern", entry), 0);
+        QCOMPARE(command(m_remote, "AcquisitionStart"), 0);
+        const Frame f = nextAndRequeue();
+        QCOMPARE(f.result, 0);
+        images << QByteArray(static_cast<const char*>(f.info.data), int(f.info.size));
+        QCOMPARE(command(m_remote, "AcquisitionStop"), 0);
+        drain();
+    }
+    for (int a = 0; a < images.size(); ++a) {
+        QCOMPARE(images.at(a).size(), kWidth * kHeight);
+        for (int b = a + 1; b < images.size(); ++b)
+            QVERIFY2(images.at(a) != images.at(b), qPrintable(QStringLiteral("entries %1 and %2").arg(a).arg(b)));
+    }
+    const auto at = [](const QByteArray& image, int x, int y) { return int(uchar(image.at(y * kWidth + x))); };
+    const QByteArray& horizontal = images.at(1);
+    QCOMPARE(at(horizontal, 0, 5), 0);
+    QCOMPARE(at(horizontal, kWidth - 1, 5), 255);
+    QCOMPARE(at(horizontal, 20, 0), at(horizontal, 20, kHeight - 1)); // the same down each column
+    const QByteArray& vertical = images.at(2);
+    QCOMPARE(at(vertical, 5, 0), 0);
+    QCOMPARE(at(vertical, 5, kHeight - 1), 255);
+    QCOMPARE(at(vertical, 0, 10), at(vertical, kWidth - 1, 10));
+}
+
+void tst_ZkStream::brightnessFollowsExposureAndGain_data()
+{
+    QTest::addColumn<double>("exposure");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<double>("brighterExposure");
+    QTest::addColumn<double>("brighterGain");
+    QTest::addColumn<bool>("saturates");
+    QTest::newRow("exposure doubled") << 10000.0 << 0.0 << 20000.0 << 0.0 << true;
+    QTest::newRow("gain +6 dB") << 10000.0 << 0.0 << 10000.0 << 6.0 << true;
+    QTest::newRow("short exposure doubled") << 2500.0 << 0.0 << 5000.0 << 0.0 << false;
+}
+
+// A mid-grey ramp brightens with twice the exposure or 6 dB more gain, and
+// saturates at the format's maximum instead of wrapping.
+void tst_ZkStream::brightnessFollowsExposureAndGain()
+{
+    QFETCH(double, exposure);
+    QFETCH(double, gain);
+    QFETCH(double, brighterExposure);
+    QFETCH(double, brighterGain);
+    QFETCH(bool, saturates);
+    QVERIFY(announceAndQueue());
+    QCOMPARE(ZKStreamAcquisitionStart(m_stream, 0, -1), 0);
+    QCOMPARE(setEnum(m_remote, "TestPattern", "GreyHorizontalRamp"), 0);
+    const auto grab = [this](double e, double g) {
+        if (setFloat(m_remote, "ExposureTime", e) != 0 || setFloat(m_remote, "Gain", g) != 0
+            || command(m_remote, "AcquisitionStart") != 0)
+            return QByteArray();
+        const Frame f = nextAndRequeue();
+        command(m_remote, "AcquisitionStop");
+        drain();
+        return f.result == 0 ? QByteArray(static_cast<const char*>(f.info.data), int(f.info.size)) : QByteArray();
+    };
+    const QByteArray dim = grab(exposure, gain);
+    const QByteArray bright = grab(brighterExposure, brighterGain);
+    QCOMPARE(dim.size(), kWidth * kHeight);
+    QCOMPARE(bright.size(), kWidth * kHeight);
+    QVERIFY2(mean(bright) > mean(dim) * 1.3, qPrintable(QStringLiteral("%1 -> %2").arg(mean(dim)).arg(mean(bright))));
+    // Twice the signal: a pixel at a quarter of the ramp doubles; the top saturates.
+    const int quarter = kWidth / 4;
+    QVERIFY(qAbs(int(uchar(bright.at(quarter))) - 2 * int(uchar(dim.at(quarter)))) <= 3);
+    if (saturates) {
+        QCOMPARE(int(uchar(bright.at(kWidth - 1))), 255);
+        QCOMPARE(int(uchar(bright.at(kWidth * 3 / 4))), 255);
+    } else {
+        QVERIFY(qAbs(int(uchar(bright.at(kWidth - 1))) - 2 * int(uchar(dim.at(kWidth - 1)))) <= 3);
+    }
+    for (int i = 0; i < bright.size(); ++i)
+        QVERIFY(uchar(bright.at(i)) >= uchar(dim.at(i))); // brighter everywhere, never wrapped
+}
+
+// With EventNotification On for an event the camera raises it: ExposureEnd
+// once a frame with the frame's ID, AcquisitionStart and AcquisitionEnd with
+// the commands; events whose notification is Off never come.
+void tst_ZkStream::cameraRaisesItsEventsWhileNotified()
+{
+    ZK_HANDLE event = 0;
+    QCOMPARE(ZKEventRegister(m_device, ZK_EVENT_REMOTE_DEVICE, &event), 0);
+    for (const char* entry : {"ExposureEnd", "AcquisitionStart", "AcquisitionEnd"}) {
+        QCOMPARE(setEnum(m_remote, "EventSelector", entry), 0);
+        QCOMPARE(setEnum(m_remote, "EventNotification", "On"), 0);
+    }
+    QVERIFY(announceAndQueue());
+    QCOMPARE(ZKStreamAcquisitionStart(m_stream, 0, -1), 0);
+    QCOMPARE(command(m_remote, "AcquisitionStart"), 0);
+    QList<uint64_t> frameIds;
+    for (int i = 0; i < 3; ++i) {
+        const Frame f = nextAndRequeue();
+        QCOMPARE(f.result, 0);
+        frameIds << f.info.frameId;
+    }
+    QCOMPARE(command(m_remote, "AcquisitionStop"), 0);
+
+    const auto id = [](const ZK_EVENT_REMOTE_DEVICE_DATA& r) { return (r.eventId[0] << 8) | r.eventId[1]; };
+    const auto block = [](const ZK_EVENT_REMOTE_DEVICE_DATA& r) { return uint64_t((r.blockId[0] << 8) | r.blockId[1]); };
+    QList<int> ids;
+    QList<uint64_t> exposureEnds;
+    ZK_EVENT_REMOTE_DEVICE_DATA record;
+    uint64_t size = sizeof record;
+    while (ZKEventWait(m_device, event, &record, &size, 0) == 0) {
+        ids << id(record);
+        if (id(record) == 0x9008)
+            exposureEnds << block(record);
+        size = sizeof record;
+    }
+    QCOMPARE(ids.value(0), 0x9009); // AcquisitionStart first
+    QCOMPARE(ids.last(), 0x900A);   // AcquisitionEnd last
+    for (uint64_t frameId : frameIds)
+        QVERIFY2(exposureEnds.contains(frameId & 0xFFFF), qPrintable(QString::number(frameId)));
+    QVERIFY(!ids.contains(0x9005)); // FrameStart: notification Off
+    QVERIFY(!ids.contains(0x9006));
+
+    // Switched off, ExposureEnd stops.
+    QCOMPARE(setEnum(m_remote, "EventSelector", "ExposureEnd"), 0);
+    QCOMPARE(setEnum(m_remote, "EventNotification", "Off"), 0);
+    QCOMPARE(command(m_remote, "AcquisitionStart"), 0);
+    QCOMPARE(nextAndRequeue().result, 0);
+    QCOMPARE(command(m_remote, "AcquisitionStop"), 0);
+    ids.clear();
+    size = sizeof record;
+    while (ZKEventWait(m_device, event, &record, &size, 0) == 0) {
+        ids << id(record);
+        size = sizeof record;
+    }
+    QCOMPARE(ids, (QList<int>{0x9009, 0x900A}));
+    QCOMPARE(ZKEventUnRegister(m_device, event), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ZkStream)

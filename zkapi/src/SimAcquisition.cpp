@@ -1,6 +1,12 @@
 #include "SimAcquisition.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kReferenceExposureUs = 10000.0;
+constexpr unsigned kFirstEventId = 0x9000;
+} // namespace
 
 SimAcquisition::SimAcquisition(int64_t sensorWidth, int64_t sensorHeight, bool colour)
     : m_sensorWidth(sensorWidth)
@@ -21,7 +27,59 @@ void SimAcquisition::setFormat(const Format& format)
 SimAcquisition::Format SimAcquisition::format() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_format;
+    Format f = m_format;
+    // Twice the exposure or +6 dB: twice the signal, saturating in the pattern.
+    const double exposure = m_exposureUs / kReferenceExposureUs;
+    for (int c = 0; c < 3; ++c)
+        f.brightness[c] = exposure * std::pow(10.0, m_gainDb[c] / 20.0);
+    return f;
+}
+
+void SimAcquisition::setGainsDb(double red, double green, double blue)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_gainDb[0] = red;
+    m_gainDb[1] = green;
+    m_gainDb[2] = blue;
+}
+
+void SimAcquisition::setEventSink(EventSink sink)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_eventSink = std::move(sink);
+}
+
+void SimAcquisition::setEventNotification(uint16_t eventId, bool on)
+{
+    const unsigned bit = unsigned(eventId) - kFirstEventId;
+    if (bit >= 32)
+        return;
+    if (on)
+        m_eventMask.fetch_or(1u << bit);
+    else
+        m_eventMask.fetch_and(~(1u << bit));
+}
+
+bool SimAcquisition::eventNotification(uint16_t eventId) const
+{
+    const unsigned bit = unsigned(eventId) - kFirstEventId;
+    return bit < 32 && (m_eventMask.load() & (1u << bit)) != 0;
+}
+
+void SimAcquisition::raiseEvent(uint16_t eventId, uint64_t blockId)
+{
+    if (!eventNotification(eventId))
+        return;
+    EventSink sink;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sink = m_eventSink;
+    }
+    if (sink)
+        sink(eventId, blockId,
+             static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch())
+                                       .count()));
 }
 
 uint64_t SimAcquisition::payloadSize() const

@@ -1,6 +1,9 @@
 #include "SimCamera.h"
 
 #include "SimCameraProfile.h"
+#include "SimDevice.h"
+#include "SimEventHub.h"
+#include "SimLibrary.h"
 #include "SimText.h"
 
 SimCamera::SimCamera(const Description& description)
@@ -14,6 +17,24 @@ SimCamera::SimCamera(const Description& description)
         m_defectPixels = std::make_shared<SimDefectPixelMemory>(*this, options.defectPixelRevision);
     buildRemoteValues();
     buildRegisters();
+    m_acquisition.setEventSink([this](uint16_t eventId, uint64_t blockId, uint64_t timestamp) {
+        raiseRemoteDeviceEvent(eventId, blockId, timestamp);
+    });
+}
+
+void SimCamera::raiseRemoteDeviceEvent(uint16_t eventId, uint64_t blockId, uint64_t timestamp)
+{
+    const std::shared_ptr<SimLibrary> lib = SimLibrary::current();
+    if (!lib)
+        return;
+    for (const auto& object : lib->registry().snapshot()) {
+        if (object->kind() != SimKind::Device)
+            continue;
+        const auto device = std::static_pointer_cast<SimDevice>(object);
+        if (device->camera().get() == this && !device->isClosed())
+            SimEventHub::instance().raiseRemoteDeviceEvent(device->handle(), eventId, 0,
+                                                           static_cast<uint16_t>(blockId), timestamp);
+    }
 }
 
 bool SimCamera::validAccessMode(int accessMode)

@@ -64,6 +64,8 @@ public:
     // Null when the camera has no defect-pixel correction.
     const std::shared_ptr<SimDefectPixelMemory>& defectPixels() const { return m_defectPixels; }
     SimAcquisition& acquisition() { return m_acquisition; }
+    // Queues a remote-device event on every open device handle of this camera.
+    void raiseRemoteDeviceEvent(uint16_t eventId, uint64_t blockId, uint64_t timestamp);
 
     static bool validAccessMode(int accessMode);
 

@@ -271,9 +271,19 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
         .lockable().desc("Sets the acquisition mode of the device.");
     b.integer("AcquisitionFrameCount", "Acquisition Frame Count", 1, 1, 65535).vis(E);
     b.command("AcquisitionStart", "Acquisition Start").desc("Starts the acquisition of the device.");
-    map.at(b.last()).execute = [acq](SimNodeMap&) { acq->start(); return 0; };
+    map.at(b.last()).execute = [acq](SimNodeMap&) {
+        acq->start();
+        acq->raiseEvent(SimAcquisition::AcquisitionStartEvent, 0);
+        return 0;
+    };
     b.command("AcquisitionStop", "Acquisition Stop").desc("Stops the acquisition of the device at the end of the current frame.");
-    map.at(b.last()).execute = [acq](SimNodeMap&) { acq->stop(); return 0; };
+    map.at(b.last()).execute = [acq](SimNodeMap&) {
+        const bool wasRunning = acq->running();
+        acq->stop();
+        if (wasRunning)
+            acq->raiseEvent(SimAcquisition::AcquisitionEndEvent, 0);
+        return 0;
+    };
     b.boolean("AcquisitionFrameRateEnable", "Frame Rate Enable", true).vis(E)
         .desc("Enables the frame-rate limit of AcquisitionFrameRate.");
     const int rateEnable = b.last();
@@ -286,7 +296,10 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
     map.addInput(rate, rateEnable);
     b.floating("AcquisitionResultingFrameRate", "Resulting Frame Rate", 30.0, 0.0, 1000.0).readOnly().volatileValue()
         .unitText("Hz").notate(1, 2).vis(E).streamable(false);
-    map.at(b.last()).read = [acq](const SimNodeMap&, Value& v) { v.f = acq->resultingFrameRate(); };
+    const int resultingRate = b.last();
+    map.at(resultingRate).read = [acq](const SimNodeMap&, Value& v) { v.f = acq->resultingFrameRate(); };
+    for (int input : {rate, rateEnable, width, height})
+        map.addInput(resultingRate, input);
     b.enumeration("TriggerSelector", "Trigger Selector", {{"FrameStart", "Frame Start"}, {"AcquisitionStart", "Acquisition Start"}})
         .vis(E).desc("Selects the trigger to configure.");
     const int trigSel = b.last();
@@ -310,6 +323,7 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
     b.floating("ExposureTime", "Exposure Time", 10000.0, 10.0, 10000000.0).unitText("us").notate(1, 2).repr(1)
         .desc("Exposure time in microseconds.");
     map.at(b.last()).changed = pushTiming;
+    map.addInput(resultingRate, b.last());
     b.floating("ExposureTimeMin", "Exposure Time Min", 10.0, 10.0, 10.0).readOnly().unitText("us").vis(E).notate(1, 2)
         .streamable(false);
     b.floating("ExposureTimeMax", "Exposure Time Max", 10000000.0, 10000000.0, 10000000.0).readOnly().unitText("us").vis(E)
@@ -324,7 +338,17 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
     b.enumeration("GainSelector", "Gain Selector", gains).vis(E);
     const int gainSel = b.last();
     b.floating("Gain", "Gain", 0.0, 0.0, 24.0).selectedBy(gainSel).unitText("dB").notate(0, 1);
-    map.at(b.last()).limits.finc = 0.1;
+    const int gain = b.last();
+    map.at(gain).limits.finc = 0.1;
+    // The image follows Gain "All", on colour cameras plus the channel's own.
+    map.at(gain).changed = [acq, gain, colour = o.colour](SimNodeMap& m) {
+        const double all = m.storedAt(gain, 0).f;
+        if (!colour) {
+            acq->setGainsDb(all, all, all);
+            return;
+        }
+        acq->setGainsDb(all + m.storedAt(gain, 1).f, all + m.storedAt(gain, 2).f, all + m.storedAt(gain, 3).f);
+    };
     b.enumeration("GainAuto", "Gain Auto", {{"Off", "Off"}, {"Once", "Once"}, {"Continuous", "Continuous"}}).vis(E);
     b.floating("BlackLevel", "Black Level", 0.0, 0.0, 255.0).vis(E).notate(1, 1).desc("Analog black level.");
     b.floating("Gamma", "Gamma", 1.0, 0.25, 4.0).vis(E).notate(1, 2).desc("Gamma correction of pixel intensity.");
@@ -449,11 +473,18 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
                          {"FrameTransferStart", "Frame Transfer Start", 0x9002}, {"FrameTransferEnd", "Frame Transfer End", 0x9003},
                          {"FrameTrigger", "Frame Trigger", 0x9004}, {"FrameStart", "Frame Start", 0x9005},
                          {"FrameEnd", "Frame End", 0x9006}, {"ExposureStart", "Exposure Start", 0x9007},
-                         {"ExposureEnd", "Exposure End", 0x9008}},
+                         {"ExposureEnd", "Exposure End", 0x9008},
+                         {"AcquisitionStart", "Acquisition Start", SimAcquisition::AcquisitionStartEvent},
+                         {"AcquisitionEnd", "Acquisition End", SimAcquisition::AcquisitionEndEvent}},
                         5)
         .vis(E).desc("Selects the event to configure (entry values are the event IDs).");
     const int evSel = b.last();
-    b.enumeration("EventNotification", "Event Notification", {{"Off", "Off"}, {"On", "On"}}).selectedBy(evSel).vis(E);
+    b.enumeration("EventNotification", "Event Notification", {{"Off", "Off"}, {"On", "On"}}).selectedBy(evSel).vis(E)
+        .desc("Sends the selected event while On.");
+    // The camera raises AcquisitionStart/End, FrameStart/End and ExposureStart/End itself.
+    map.at(b.last()).changed = [acq](SimNodeMap& m) {
+        acq->setEventNotification(static_cast<uint16_t>(entryValue(m, "EventSelector")), m.e("EventNotification") == "On");
+    };
     b.end();
 
     // ---- UserSetControl ----------------------------------------------------------------------

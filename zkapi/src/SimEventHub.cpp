@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+namespace {
+
+void putBigEndian(uint8_t* out, uint64_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) {
+        out[i] = static_cast<uint8_t>(value & 0xFF);
+        value >>= 8;
+    }
+}
+
+} // namespace
+
 SimEventHub& SimEventHub::instance()
 {
     static SimEventHub* hub = new SimEventHub; // never destroyed: waits may outlive exit handlers
@@ -55,6 +67,18 @@ int SimEventHub::raise(ZK_HANDLE module, int32_t type, const void* record, size_
         ++reached;
     }
     return reached;
+}
+
+int SimEventHub::raiseRemoteDeviceEvent(ZK_HANDLE device, uint16_t eventId, uint16_t streamChannel,
+                                        uint16_t blockId, uint64_t timestamp)
+{
+    ZK_EVENT_REMOTE_DEVICE_DATA record {};
+    putBigEndian(record.eventId, eventId, 2);
+    putBigEndian(record.streamChannel, streamChannel, 2);
+    putBigEndian(record.blockId, blockId, 2);
+    putBigEndian(record.timestampHigh, timestamp >> 32, 4);
+    putBigEndian(record.timestampLow, timestamp & 0xFFFFFFFFu, 4);
+    return raise(device, ZK_EVENT_REMOTE_DEVICE, &record, sizeof record);
 }
 
 void SimEventHub::wakeAll()

@@ -21,6 +21,10 @@ public:
     std::vector<std::shared_ptr<SimEventChannel>> channels(ZK_HANDLE module, int32_t type);
     // Queues a record on every channel of the type on the module; the number reached.
     int raise(ZK_HANDLE module, int32_t type, const void* record, size_t size);
+    // Queues a remote-device record (multi-byte fields big-endian, as a
+    // camera sends them) on every type-4 channel of the device handle.
+    int raiseRemoteDeviceEvent(ZK_HANDLE device, uint16_t eventId, uint16_t streamChannel, uint16_t blockId,
+                               uint64_t timestamp);
     // Lets every blocked wait look at its module again.
     void wakeAll();
 

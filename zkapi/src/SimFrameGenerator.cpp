@@ -98,9 +98,13 @@ bool SimFrameGenerator::produce(SimTestPattern& pattern)
     if (fault.idGap > 0)
         m_acquisition.countFrameLoss(fault.idGap);
 
+    m_acquisition.raiseEvent(SimAcquisition::FrameStart, frameId);
+    m_acquisition.raiseEvent(SimAcquisition::ExposureStart, frameId);
+    m_acquisition.raiseEvent(SimAcquisition::ExposureEnd, frameId);
     SimStream::Fill fill;
     if (!m_stream.beginFill(&fill)) {
         m_acquisition.countLost();
+        m_acquisition.raiseEvent(SimAcquisition::FrameEnd, frameId);
         return false;
     }
     const SimAcquisition::Format& format = pattern.format();
@@ -131,6 +135,7 @@ bool SimFrameGenerator::produce(SimTestPattern& pattern)
         info.size = 0;
     }
     m_stream.endFill(fill, info);
+    m_acquisition.raiseEvent(SimAcquisition::FrameEnd, frameId);
     m_acquisition.countDelivered();
     ++m_delivered;
     return true;

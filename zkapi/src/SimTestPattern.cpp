@@ -31,7 +31,8 @@ bool SimTestPattern::matches(const SimAcquisition::Format& f) const
     const SimAcquisition::Format& m = m_format;
     return f.width == m.width && f.height == m.height && f.offsetX == m.offsetX && f.offsetY == m.offsetY
         && f.pixelFormat == m.pixelFormat && f.reverseX == m.reverseX && f.reverseY == m.reverseY
-        && f.testPattern == m.testPattern;
+        && f.testPattern == m.testPattern && f.brightness[0] == m.brightness[0]
+        && f.brightness[1] == m.brightness[1] && f.brightness[2] == m.brightness[2];
 }
 
 const uint8_t* SimTestPattern::frame(size_t i)
@@ -56,6 +57,26 @@ uint16_t SimTestPattern::scene(int64_t x, int64_t y, int channel, int64_t sensor
     return static_cast<uint16_t>(65535 - y * (65535 * 3 / 4) / rampRows);
 }
 
+uint16_t SimTestPattern::sample(int pattern, int64_t x, int64_t y, int channel, int64_t sensorWidth,
+                               int64_t sensorHeight)
+{
+    switch (pattern) {
+    case GreyHorizontalRamp:
+        x = std::clamp<int64_t>(x, 0, sensorWidth - 1);
+        return static_cast<uint16_t>(x * 65535 / std::max<int64_t>(1, sensorWidth - 1));
+    case GreyVerticalRamp:
+        y = std::clamp<int64_t>(y, 0, sensorHeight - 1);
+        return static_cast<uint16_t>(y * 65535 / std::max<int64_t>(1, sensorHeight - 1));
+    case GreyDiagonalRampMoving: {
+        const int64_t period = std::max<int64_t>(2, sensorWidth + sensorHeight);
+        const int64_t d = (((x + y) % period) + period) % period;
+        return static_cast<uint16_t>(d * 65535 / (period - 1));
+    }
+    default:
+        return scene(x, y, channel, sensorWidth, sensorHeight);
+    }
+}
+
 void SimTestPattern::render(size_t i)
 {
     const SimAcquisition::Format& f = m_format;
@@ -68,7 +89,17 @@ void SimTestPattern::render(size_t i)
     if (w == 0 || h == 0)
         return;
 
-    const int64_t shift = static_cast<int64_t>(i) * m_sensorWidth / static_cast<int64_t>(m_frames.size());
+    const int pattern = f.testPattern;
+    const bool moving = pattern != GreyHorizontalRamp && pattern != GreyVerticalRamp;
+    const int64_t shift =
+        moving ? static_cast<int64_t>(i) * m_sensorWidth / static_cast<int64_t>(m_frames.size()) : 0;
+    // Brightness in 1/4096 steps; 4096 draws the picture as it is.
+    int64_t scale[3];
+    for (int c = 0; c < 3; ++c)
+        scale[c] = static_cast<int64_t>(std::clamp(f.brightness[c], 0.0, 65535.0) * 4096.0 + 0.5);
+    const auto lit = [&scale](unsigned value, int c) {
+        return static_cast<uint16_t>(std::min<int64_t>(65535, (int64_t(value) * scale[c]) >> 12));
+    };
     const SimPixelFormat::Bayer bayer = SimPixelFormat::bayer(code);
     const SimPixelFormat::Storage storage = SimPixelFormat::storage(code);
     const bool rgb = storage == SimPixelFormat::Storage::Rgb24;
@@ -92,13 +123,14 @@ void SimTestPattern::render(size_t i)
             const int64_t sx = f.offsetX + (f.reverseX ? w - 1 - x : x) + shift;
             if (rgb) {
                 for (int c = 0; c < 3; ++c)
-                    row[3 * x + c] = scene(sx, sy, c, m_sensorWidth, m_sensorHeight);
+                    row[3 * x + c] = lit(sample(pattern, sx, sy, c, m_sensorWidth, m_sensorHeight), c);
             } else if (bayer != SimPixelFormat::Bayer::None) {
-                row[x] = scene(sx, sy, cell[y & 1][x & 1], m_sensorWidth, m_sensorHeight);
+                const int c = cell[y & 1][x & 1];
+                row[x] = lit(sample(pattern, sx, sy, c, m_sensorWidth, m_sensorHeight), c);
             } else {
-                const unsigned r = scene(sx, sy, 0, m_sensorWidth, m_sensorHeight);
-                const unsigned g = scene(sx, sy, 1, m_sensorWidth, m_sensorHeight);
-                const unsigned b = scene(sx, sy, 2, m_sensorWidth, m_sensorHeight);
+                const unsigned r = lit(sample(pattern, sx, sy, 0, m_sensorWidth, m_sensorHeight), 0);
+                const unsigned g = lit(sample(pattern, sx, sy, 1, m_sensorWidth, m_sensorHeight), 1);
+                const unsigned b = lit(sample(pattern, sx, sy, 2, m_sensorWidth, m_sensorHeight), 2);
                 row[x] = static_cast<uint16_t>((r * 77 + g * 150 + b * 29) >> 8);
             }
         }

@@ -6,11 +6,15 @@
 #include <memory>
 #include <vector>
 
-// A small ring of pre-rendered frames of a moving test pattern in one image
-// format: eight colour bars over a vertical brightness ramp, a grey ramp in
-// the bottom quarter, moving right to left by a step per frame and repeating
-// after the ring. Colour cameras get the scene mosaiced in their Bayer
-// order; mono formats its luminance. Frames are rendered on first use.
+// A small ring of pre-rendered frames of a test pattern in one image format.
+// TestPattern Off shows the scene: eight colour bars over a vertical
+// brightness ramp, a grey ramp in the bottom quarter, moving right to left
+// by a step per frame and repeating after the ring. GreyHorizontalRamp and
+// GreyVerticalRamp are still grey ramps across and down the sensor,
+// GreyDiagonalRampMoving a diagonal one that moves. Each channel is scaled
+// by the format's brightness and saturates at the format's maximum. Colour
+// cameras get the picture mosaiced in their Bayer order; mono formats its
+// luminance. Frames are rendered on first use.
 // Not thread-safe: one generator thread owns it.
 class SimTestPattern
 {
@@ -24,8 +28,12 @@ public:
     // Frame i of the ring (rendered now when needed).
     const uint8_t* frame(size_t i);
 
+    enum Pattern { Off = 0, GreyHorizontalRamp = 1, GreyVerticalRamp = 2, GreyDiagonalRampMoving = 3 };
     // 16-bit sample of the scene at sensor position (x, y), channel 0 R, 1 G, 2 B.
     static uint16_t scene(int64_t x, int64_t y, int channel, int64_t sensorWidth, int64_t sensorHeight);
+    // The same for a TestPattern entry (x already shifted for the moving ones).
+    static uint16_t sample(int pattern, int64_t x, int64_t y, int channel, int64_t sensorWidth,
+                           int64_t sensorHeight);
 
 private:
     void render(size_t i);

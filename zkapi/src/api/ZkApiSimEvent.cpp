@@ -9,18 +9,6 @@
 
 using zkapi::lookup;
 
-namespace {
-
-void putBigEndian(uint8_t* out, uint64_t value, int bytes)
-{
-    for (int i = bytes - 1; i >= 0; --i) {
-        out[i] = static_cast<uint8_t>(value & 0xFF);
-        value >>= 8;
-    }
-}
-
-} // namespace
-
 extern "C" {
 
 int ZKSimRaiseRemoteDeviceEvent(ZK_HANDLE device, uint16_t eventId, uint16_t streamChannel, uint16_t blockId,
@@ -28,13 +16,7 @@ int ZKSimRaiseRemoteDeviceEvent(ZK_HANDLE device, uint16_t eventId, uint16_t str
 {
     if (!lookup<SimDevice>(device, SimKind::Device, nullptr))
         return ZK_ERR_INVALID_HANDLE;
-    ZK_EVENT_REMOTE_DEVICE_DATA record {};
-    putBigEndian(record.eventId, eventId, 2);
-    putBigEndian(record.streamChannel, streamChannel, 2);
-    putBigEndian(record.blockId, blockId, 2);
-    putBigEndian(record.timestampHigh, timestamp >> 32, 4);
-    putBigEndian(record.timestampLow, timestamp & 0xFFFFFFFFu, 4);
-    SimEventHub::instance().raise(device, ZK_EVENT_REMOTE_DEVICE, &record, sizeof record);
+    SimEventHub::instance().raiseRemoteDeviceEvent(device, eventId, streamChannel, blockId, timestamp);
     return ZK_SUCCESS;
 }
 
