@@ -671,6 +671,8 @@ void tst_ZkStream::conversionDelayHoldsTheCaller()
     QCOMPARE(int(out[0]), 255);
     QCOMPARE(ZKSimGetDelayedCalls("ZKUtilBuffer16BitTo8Bit", &inside), 0);
     QCOMPARE(inside, 0u);
+}
+
 namespace {
 double mean(const QByteArray& pixels)
 {
