@@ -33,31 +33,42 @@ const int* bayerPattern(quint64 format)
 }
 
 // Counts one row into four tables by column modulo 4, so that runs of equal
-// values do not wait on each other. Values above the largest land in the
-// extra counter at index limit.
-template <typename Sample, int Shift>
+// values do not wait on each other; the loop is unrolled by hand. With
+// Clamp, values above the largest land in the extra counter at index limit;
+// without, every sample value is a valid index.
+template <typename Sample, int Shift, bool Clamp>
 void tallyRow(const Sample* p, qint64 n, quint32 limit, quint32* const t[4])
 {
+    const auto at = [p, limit](qint64 c) {
+        const quint32 v = quint32(p[c]) >> Shift;
+        return Clamp ? std::min(v, limit) : v;
+    };
+    quint32* const t0 = t[0];
+    quint32* const t1 = t[1];
+    quint32* const t2 = t[2];
+    quint32* const t3 = t[3];
     qint64 c = 0;
-    for (; c + 4 <= n; c += 4) {
-        const quint32 a = std::min<quint32>(quint32(p[c]) >> Shift, limit);
-        const quint32 b = std::min<quint32>(quint32(p[c + 1]) >> Shift, limit);
-        const quint32 d = std::min<quint32>(quint32(p[c + 2]) >> Shift, limit);
-        const quint32 e = std::min<quint32>(quint32(p[c + 3]) >> Shift, limit);
-        ++t[0][a];
-        ++t[1][b];
-        ++t[2][d];
-        ++t[3][e];
+    for (; c + 8 <= n; c += 8) {
+        const quint32 a0 = at(c), a1 = at(c + 1), a2 = at(c + 2), a3 = at(c + 3);
+        const quint32 b0 = at(c + 4), b1 = at(c + 5), b2 = at(c + 6), b3 = at(c + 7);
+        ++t0[a0];
+        ++t1[a1];
+        ++t2[a2];
+        ++t3[a3];
+        ++t0[b0];
+        ++t1[b1];
+        ++t2[b2];
+        ++t3[b3];
     }
     for (; c < n; ++c)
-        ++t[c & 3][std::min<quint32>(quint32(p[c]) >> Shift, limit)];
+        ++t[c & 3][at(c)];
 }
 
 // Tables are 32-bit; they are folded into the bands at least every this
 // many pixels, far below what one table can hold.
 constexpr qint64 kFoldPixels = qint64(1) << 30;
 
-template <typename Sample, int Shift>
+template <typename Sample, int Shift, bool Clamp>
 bool tally(const Sample* base, qint64 stride, const QRect& region, int bins, const int* pattern, quint64* const bands[3],
            const std::atomic<bool>* abort)
 {
@@ -90,9 +101,9 @@ bool tally(const Sample* base, qint64 stride, const QRect& region, int bins, con
         if (pattern) {
             const int dy = (r & 1) * 2;
             quint32* const t[4] = {table[dy], table[dy + 1], table[dy + 4], table[dy + 5]};
-            tallyRow<Sample, Shift>(row, width, quint32(bins), t);
+            tallyRow<Sample, Shift, Clamp>(row, width, quint32(bins), t);
         } else {
-            tallyRow<Sample, Shift>(row, width, quint32(bins), table);
+            tallyRow<Sample, Shift, Clamp>(row, width, quint32(bins), table);
         }
         pending += width;
         if (pending >= kFoldPixels) {
@@ -208,13 +219,18 @@ bool ZebPixelExtractionThread::countPixels(const Plane& plane, const QRect& regi
     const int bins = binCount(plane.format);
     quint64* const bands[3] = {band0, band1, band2};
     const qint64 stride = qint64(plane.width);
+    // Only formats whose largest value is below the samples' own range need
+    // the check (Mono10 words, Mono10Packed).
     switch (depth) {
     case 8:
-        return tally<uchar, 0>(plane.bytes(), stride, region, bins, pattern, bands, abort);
+        return bins >= 256 ? tally<uchar, 0, false>(plane.bytes(), stride, region, bins, pattern, bands, abort)
+                           : tally<uchar, 0, true>(plane.bytes(), stride, region, bins, pattern, bands, abort);
     case 12:
-        return tally<quint16, 4>(plane.words(), stride, region, bins, pattern, bands, abort);
+        return bins >= 4096 ? tally<quint16, 4, false>(plane.words(), stride, region, bins, pattern, bands, abort)
+                            : tally<quint16, 4, true>(plane.words(), stride, region, bins, pattern, bands, abort);
     case 16:
-        return tally<quint16, 0>(plane.words(), stride, region, bins, pattern, bands, abort);
+        return bins >= 65536 ? tally<quint16, 0, false>(plane.words(), stride, region, bins, pattern, bands, abort)
+                             : tally<quint16, 0, true>(plane.words(), stride, region, bins, pattern, bands, abort);
     default:
         return false;
     }

@@ -107,6 +107,7 @@ quint64 ZebPixelHistogramWidget::shownFormat(quint64 format, qint64 bitCount)
 
 void ZebPixelHistogramWidget::onNewImage(const ZK_BUFFER_INFO& image, qint64 bitCount)
 {
+    ++m_imagesFed;
     const quint64 format = ZebUtil::toPfnc(image.pixelType);
     if (qint64(image.width) == m_fullRegion.width() && qint64(image.height) == m_fullRegion.height()
         && format == m_lastFormat && bitCount == m_lastBitCount) {

@@ -35,6 +35,8 @@ public:
     void onNewImage(const ZK_BUFFER_INFO& image, qint64 bitCount);
 
     ZebPixelExtractionThread* extractionThread() const { return m_thread; }
+    // Images handed to onNewImage since the window was made.
+    quint64 imagesFed() const { return m_imagesFed; }
     ZebPixelHistogramModel* histogramModel() const { return m_histogramModel; }
     ZebPixelHistogramStatModel* statModel() const { return m_statModel; }
 
@@ -58,6 +60,7 @@ private:
     quint64 m_lastFormat = 0;
     qint64 m_lastBitCount = 0;
     QRect m_fullRegion;
+    quint64 m_imagesFed = 0;
     ZebPixelExtractionThread* m_thread = nullptr;
     ZebPixelHistogramModel* m_histogramModel = nullptr;
     ZebPixelHistogramStatModel* m_statModel = nullptr;
