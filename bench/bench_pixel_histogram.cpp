@@ -154,22 +154,32 @@ bool frameFigures(double frameIntervalMs)
                                                             bands[1].data(), bands[2].data())
                 && counted;
         });
-        quint64 total = 0;
-        for (const auto& band : bands)
-            for (quint64 n : band)
-                total += n;
         const bool words = ZebUtil::bitsPerPixel(entry.format) != 8;
         const size_t samples = size_t(kWidth) * kHeight;
+        // The counts against a plain recount (BayerRG: R at even, B at odd rows and columns).
+        const bool color = ZebUtil::isColor(entry.format);
+        std::vector<quint64> reference[3] = {std::vector<quint64>(size_t(bins)), std::vector<quint64>(size_t(bins)),
+                                             std::vector<quint64>(size_t(bins))};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const size_t i = size_t(y) * kWidth + x;
+                const int band = !color ? 0 : (x % 2 == 0 && y % 2 == 0) ? 0 : (x % 2 && y % 2) ? 2 : 1;
+                ++reference[band][words ? plane.words()[i] >> 4 : plane.bytes()[i]];
+            }
+        }
+        bool same = true;
+        for (int b = 0; b < 3; ++b)
+            same = same && reference[b] == bands[b];
         const double plainMs = msPerRun([&] {
             g_sink = words ? plainSum(plane.words(), samples) : plainSum(plane.bytes(), samples);
         });
         const double ratio = countMs / plainMs;
-        const bool pass = counted && total == samples && ratio <= 4.0 && copyMs + countMs < frameIntervalMs / 2;
+        const bool pass = counted && same && ratio <= 4.0 && copyMs + countMs < frameIntervalMs / 2;
         ok = ok && pass;
         std::printf("%-13s %10.3f %10.3f %10.3f %8.2f %12.3f  %s\n", entry.name, copyMs, countMs, plainMs, ratio,
                     copyMs + countMs, pass ? "ok" : "MISSED");
     }
-    std::printf("targets: count/plain <= 4; copy+count < %.1f ms (half the frame interval)\n\n",
+    std::printf("targets: counts equal a plain recount; count/plain <= 4; copy+count < %.1f ms (half the frame interval)\n\n",
                 frameIntervalMs / 2);
     return ok;
 }
