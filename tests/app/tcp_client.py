@@ -206,13 +206,29 @@ def check_rude_clients(port):
     s.close()
 
 
+def check_slow_reader(port):
+    """A client that sends much and reads late is slowed down, not dropped:
+    every reply arrives, in order, and others are served meanwhile."""
+    count = 500000
+    with connect(port) as slow:
+        sender = threading.Thread(target=slow.sendall, args=(b"x\n" * count,))
+        sender.start()
+        # The sender blocks once the server holds back; others are served.
+        sender.join(3.0)
+        with connect(port) as other:
+            exchange(other, b"get;Width\n", b"get;Width;0;2")
+        expect(slow, b"x;1" * count, "replies to a late reader")
+        sender.join()
+        in_sync(slow, "late reader")
+
+
 def check_still_answers(port):
     with connect(port) as s:
         exchange(s, b"get;Width\n", b"get;Width;0;2")
 
 
 NO_CAMERA = [check_basic, check_pipelined, check_over_long, check_megabyte, check_no_line_end,
-             check_binary, check_parallel, check_rude_clients, check_still_answers]
+             check_binary, check_parallel, check_slow_reader, check_rude_clients, check_still_answers]
 
 
 # ---- checks with an active ZKG-130M window ----------------------------------

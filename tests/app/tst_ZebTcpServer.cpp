@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,11 +43,12 @@ const QByteArray kPong = "ping;1";
 class Client
 {
 public:
-    explicit Client(quint16 port)
+    explicit Client(quint16 port, bool waitForConnection = true)
     {
         m_socket.connectToHost(QHostAddress::LocalHost, port);
-        // The kernel completes the handshake; no event loop needed.
-        m_socket.waitForConnected(kWait);
+        // The server accepts only while the event loop runs.
+        if (waitForConnection)
+            (void)QTest::qWaitFor([&] { return isConnected(); }, kWait);
     }
     bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     QTcpSocket& socket() { return m_socket; }
@@ -114,6 +116,7 @@ private slots:
     void logShowsClientTextAsPlainText();
     void logKeepsItsLastThousandLines();
     void closingWithClientsConnectedClosesTheirConnections();
+    void clientsBeyondTheLimitAreRefused();
 
 private:
     bool startViewer(const QStringList& arguments = {});
@@ -371,6 +374,11 @@ void tst_ZebTcpServer::portArgumentDecidesTheServer()
     QVERIFY(widget->isWindow());
     QCOMPARE(widget->windowTitle(), QStringLiteral("QTCPServer"));
     QCOMPARE(widget->objectName(), QStringLiteral("ZebTcpServerWidget"));
+    QCOMPARE(widget->size(), QSize(557, 387));
+    for (const char* name : {"menuBar", "mainToolBar", "statusBar", "textBrowser_receivedMessages"})
+        QVERIFY2(widget->findChild<QWidget*>(name), name);
+    for (const char* name : {"gridLayout", "gridLayout_2", "gridLayout_3", "horizontalLayout"})
+        QVERIFY2(widget->findChild<QLayout*>(name), name);
     QVERIFY(!widget->isVisible());
     m_window->tcpServerAction()->trigger();
     QVERIFY(widget->isVisible());
@@ -552,6 +560,31 @@ void tst_ZebTcpServer::closingWithClientsConnectedClosesTheirConnections()
     m_window.reset();
     for (const auto& client : clients)
         QTRY_COMPARE_WITH_TIMEOUT(client->socket().state(), QAbstractSocket::UnconnectedState, kWait);
+}
+
+void tst_ZebTcpServer::clientsBeyondTheLimitAreRefused()
+{
+    QVERIFY(startViewer());
+    ZebTcpServerWidget* widget = m_window->tcpServerWidget();
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < ZebTcpServerWidget::kMaxClients; ++i) {
+        clients.emplace_back(new Client(port()));
+        QVERIFY(clients.back()->isConnected());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(widget->clientCount(), ZebTcpServerWidget::kMaxClients, kWait);
+
+    Client refused(port(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(refused.socket().state(), QAbstractSocket::UnconnectedState, kWait);
+    QVERIFY(widget->logView()->toPlainText().endsWith(QStringLiteral("INFO :: Client refused: 64 clients are connected")));
+    QCOMPARE(widget->clientCount(), ZebTcpServerWidget::kMaxClients);
+    QCOMPARE(clients.front()->exchange("get;Width\n", 13), QByteArray("get;Width;0;2") + kPong);
+
+    // A place that frees up is taken again.
+    clients.front()->socket().disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(widget->clientCount(), ZebTcpServerWidget::kMaxClients - 1, kWait);
+    Client next(port());
+    QTRY_COMPARE_WITH_TIMEOUT(widget->clientCount(), ZebTcpServerWidget::kMaxClients, kWait);
+    QCOMPARE(next.exchange("get;Width\n", 13), QByteArray("get;Width;0;2") + kPong);
 }
 
 QTEST_MAIN(tst_ZebTcpServer)
