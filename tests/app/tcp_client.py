@@ -210,7 +210,12 @@ def check_slow_reader(port):
     """A client that sends much and reads late is slowed down, not dropped:
     every reply arrives, in order, and others are served meanwhile."""
     count = 500000
-    with connect(port) as slow:
+    slow = socket.socket()
+    # A small window, so that the replies pile up in the server.
+    slow.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    slow.settimeout(TIMEOUT)
+    slow.connect((HOST, port))
+    with slow:
         sender = threading.Thread(target=slow.sendall, args=(b"x\n" * count,))
         sender.start()
         # The sender blocks once the server holds back; others are served.
