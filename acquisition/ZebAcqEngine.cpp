@@ -146,9 +146,13 @@ int ZebAcqEngine::WaitForNewImage(ZebAcqBuffer** buffer, quint32 timeoutMs)
     void* privateData = nullptr;
     ZK_HANDLE handle = 0;
     const int result = ZKStreamWaitForNewBuffer(m_streamHandle, &privateData, &handle, timeoutMs);
+    // One line per run of failed waits: a wait that fails at once must not flood the log.
+    const bool firstFailure = !m_waitFailing;
+    m_waitFailing = result != 0 || !handle || !privateData;
     if (result == -1011) {
-        ZebLogTrace(ZebLogWarning, "%s ZKStreamWaitForNewBuffer Timeout!",
-                    "ZebAcqEngine::WaitForNewImage");
+        if (firstFailure)
+            ZebLogTrace(ZebLogWarning, "%s ZKStreamWaitForNewBuffer Timeout!",
+                        "ZebAcqEngine::WaitForNewImage");
         return -1011;
     }
     if (result == 0 && handle && privateData) {
@@ -163,8 +167,9 @@ int ZebAcqEngine::WaitForNewImage(ZebAcqBuffer** buffer, quint32 timeoutMs)
         *buffer = acqBuffer;
         return 0;
     }
-    ZebLogTrace(ZebLogWarning, "%s ZKStreamWaitForNewBuffer Error:%d!",
-                "ZebAcqEngine::WaitForNewImage", result);
+    if (firstFailure)
+        ZebLogTrace(ZebLogWarning, "%s ZKStreamWaitForNewBuffer Error:%d!",
+                    "ZebAcqEngine::WaitForNewImage", result);
     // An aborted wait ends the producer.
     return result == -1012 ? -1012 : -1001;
 }

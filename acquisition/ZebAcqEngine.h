@@ -51,6 +51,7 @@ private:
     int _readStreamInt(ZK_HANDLE feature, qint64* value);
 
     bool m_running = false;
+    bool m_waitFailing = false; // producer thread only
     const ZK_HANDLE m_streamHandle;
     const ZK_HANDLE m_remoteDeviceHandle;
     ZebAcqThreadProducer* m_producer = nullptr;

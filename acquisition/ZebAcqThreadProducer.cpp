@@ -15,6 +15,8 @@ constexpr quint64 kRateWindow = 100;
 // fast the camera is: at thousands of frames a second one queued text per
 // frame would keep the GUI thread busy for nothing a person could read.
 constexpr qint64 kRateTextIntervalMs = 100;
+// Pause after a failed wait, so a wait that fails at once is not retried flat out.
+constexpr unsigned long kFailedWaitPauseMs = 100;
 } // namespace
 
 ZebAcqThreadProducer::ZebAcqThreadProducer(ZebAcqEngine* engine,
@@ -60,6 +62,7 @@ void ZebAcqThreadProducer::stopThread()
     {
         QMutexLocker locker(&m_stopLock);
         m_stop = true;
+        m_stopCondition.wakeAll();
     }
     QMutexLocker locker(&m_pauseLock);
     if (m_paused) {
@@ -105,6 +108,13 @@ bool ZebAcqThreadProducer::_isStopped()
     return m_stop;
 }
 
+void ZebAcqThreadProducer::_pauseAfterFailedWait()
+{
+    QMutexLocker locker(&m_stopLock);
+    if (!m_stop)
+        m_stopCondition.wait(&m_stopLock, kFailedWaitPauseMs);
+}
+
 void ZebAcqThreadProducer::run()
 {
     ZebLogTrace(ZebLogEntryExit, "%s Entry!", "ZebAcqThreadProducer::run");
@@ -121,7 +131,16 @@ void ZebAcqThreadProducer::run()
             emit acquisitionError(result);
             if (result == -1012)
                 break;
+            if (!m_waitFailing)
+                ZebLogTrace(ZebLogWarning, "%s No images! WaitForNewImage:%d", "ZebAcqThreadProducer::run",
+                            result);
+            m_waitFailing = true;
+            _pauseAfterFailedWait();
             continue;
+        }
+        if (m_waitFailing) {
+            ZebLogTrace(ZebLogWarning, "%s Images again!", "ZebAcqThreadProducer::run");
+            m_waitFailing = false;
         }
 
         const ZK_BUFFER_INFO info = buffer->getInfo();

@@ -48,10 +48,14 @@ private:
     void _detectLoss(quint64 frameId);
     void _emitRates();
     void _waitWhilePaused();
+    // Waits up to 100 ms, or until stopThread.
+    void _pauseAfterFailedWait();
 
     QMutex m_autoSaveLock;
     QMutex m_stopLock;
     bool m_stop = false;
+    QWaitCondition m_stopCondition;
+    bool m_waitFailing = false; // the last wait failed: one log line per run of failures
     mutable QMutex m_pauseLock;
     bool m_paused = false;
     QWaitCondition m_pauseCondition;

@@ -429,6 +429,10 @@ void ZebCameraWindow::_onNewImageRecieved(ZebAcqBufferPtr buffer)
         return;
     }
     m_currentBuffer = buffer;
+    if (m_imagesMissing) {
+        m_imagesMissing = false;
+        m_messageLabel.clear();
+    }
     const ZK_BUFFER_INFO info = buffer->getInfo();
     if (m_firstImage) {
         if (qint64(info.width) != m_lastImageWidth || qint64(info.height) != m_lastImageHeight)
@@ -505,6 +509,7 @@ void ZebCameraWindow::_connectStream()
     connect(m_dataStream, &ZebCameraDataStream::dataRateReady, this, &ZebCameraWindow::_onUpdateDataRate);
     connect(m_dataStream, &ZebCameraDataStream::frameRateReady, this, &ZebCameraWindow::_onUpdateFrameRate);
     connect(m_dataStream, &ZebCameraDataStream::imageLost, this, &ZebCameraWindow::_onUpdateImageLost);
+    connect(m_dataStream, &ZebCameraDataStream::acquisitionError, this, &ZebCameraWindow::_onImagesMissing);
 }
 
 void ZebCameraWindow::_disconnectStream()
@@ -513,6 +518,7 @@ void ZebCameraWindow::_disconnectStream()
     disconnect(m_dataStream, &ZebCameraDataStream::dataRateReady, this, &ZebCameraWindow::_onUpdateDataRate);
     disconnect(m_dataStream, &ZebCameraDataStream::frameRateReady, this, &ZebCameraWindow::_onUpdateFrameRate);
     disconnect(m_dataStream, &ZebCameraDataStream::imageLost, this, &ZebCameraWindow::_onUpdateImageLost);
+    disconnect(m_dataStream, &ZebCameraDataStream::acquisitionError, this, &ZebCameraWindow::_onImagesMissing);
 }
 
 bool ZebCameraWindow::_prepareStart()
@@ -599,6 +605,17 @@ void ZebCameraWindow::_onStopCapture()
     m_dataStream->Stop();
     m_propertyWidget->setAcquisitionState(ZebPropertyWidget::Stopped);
     m_propertyWidget->refreshCurrentTree();
+}
+
+// The producer's failed waits (a time-out every second without an image, or
+// a wait that fails at once): the status bar says so until the next image.
+void ZebCameraWindow::_onImagesMissing(int error)
+{
+    if (error == -1012 || !m_dataStream || !m_dataStream->isRunning())
+        return;
+    m_imagesMissing = true;
+    m_messageLabel.setText(error == -1011 ? QStringLiteral("No images arrive (time-out)")
+                                          : QStringLiteral("No images arrive (error %1)").arg(error));
 }
 
 void ZebCameraWindow::_onAcquisitionError(int error)

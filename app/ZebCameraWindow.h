@@ -115,6 +115,7 @@ private slots:
     void _onDeviceResetClicked();
     void _onRefreshClicked();
     void _onAcquisitionError(int error);
+    void _onImagesMissing(int error);
 
 private:
     class ModalScope;
@@ -159,6 +160,7 @@ private:
     int m_modalDepth = 0;
     bool m_closing = false;
     bool m_firstImage = true;
+    bool m_imagesMissing = false; // the message label tells that no images arrive
     qint64 m_pixelBitDepth = 0;
     qint64 m_lastImageWidth = -1;
     qint64 m_lastImageHeight = -1;

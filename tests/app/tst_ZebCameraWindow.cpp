@@ -94,6 +94,7 @@ private slots:
     void unplugWhileAFileDialogIsOpen_data();
     void unplugWhileAFileDialogIsOpen();
     void unplugDuringAConsumerCopy();
+    void failingWaitsShowNoImagesAndResume();
     void closeCameraClosesWindowAndDevice_data();
     void closeCameraClosesWindowAndDevice();
     void logMenuDrivesTheSdkLog();
@@ -658,6 +659,31 @@ void tst_ZebCameraWindow::unplugDuringAConsumerCopy()
     ZebCameraWindow* again = openCamera("GEV", kMono);
     QVERIFY(again);
     start(again);
+}
+
+// Waits that fail at once: the status bar says that no images arrive, the
+// SDK is asked about ten times a second, and the images come back with the
+// fault gone.
+void tst_ZebCameraWindow::failingWaitsShowNoImagesAndResume()
+{
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kMono);
+    QVERIFY(window);
+    start(window);
+    QCOMPARE(window->statusText("messageLabel"), QString());
+    markCalls();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(m_sim->setFault("ZKStreamWaitForNewBuffer", kMonoId, -1011), 0);
+    QTRY_COMPARE(window->statusText("messageLabel"), QStringLiteral("No images arrive (time-out)"));
+    QTRY_VERIFY(callsSinceMark("ZKStreamWaitForNewBuffer").size() >= 5);
+    const int waits = callsSinceMark("ZKStreamWaitForNewBuffer").size();
+    QVERIFY2(waits <= int(elapsed.elapsed() / 90) + 3, qPrintable(QString::number(waits)));
+
+    m_sim->reset();
+    const qint64 before = imageId(window);
+    QTRY_VERIFY(imageId(window) > before);
+    QCOMPARE(window->statusText("messageLabel"), QString());
 }
 
 void tst_ZebCameraWindow::closeCameraClosesWindowAndDevice_data()

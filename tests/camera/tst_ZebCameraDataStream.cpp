@@ -11,6 +11,7 @@
 #include "ZebUtil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -62,6 +63,8 @@ private slots:
     void bayerGivesRgb32();
     void unsupportedFormatKeepsTheStreamRunning();
     void twoHundredFramesASecond();
+    void failingWaitsBackOff_data();
+    void failingWaitsBackOff();
 
 private:
     bool sdkServesStreams();
@@ -106,6 +109,40 @@ void tst_ZebCameraDataStream::cleanup()
 {
     m_camera.reset();
     m_sim->reset();
+}
+
+void tst_ZebCameraDataStream::failingWaitsBackOff_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::newRow("time-out at once") << -1011;
+    QTest::newRow("error") << -1010;
+    QTest::newRow("success without buffer") << 0;
+}
+
+// A wait that fails at once is retried after a pause, not flat out; the
+// images come back when the fault goes.
+void tst_ZebCameraDataStream::failingWaitsBackOff()
+{
+    QFETCH(int, code);
+    auto stream = open(kMonoInterface, kMono);
+    QVERIFY(stream);
+    QCOMPARE(m_sim->setFault("ZKStreamWaitForNewBuffer", kMono, code), 0);
+    QSignalSpy errors(stream.get(), &ZebCameraDataStream::acquisitionError);
+    QSignalSpy ready(stream.get(), &ZebCameraDataStream::imageReady);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(stream->Start(-1));
+    QVERIFY(stream->startCommand());
+    QTRY_VERIFY(errors.count() >= 6);
+    // At least 100 ms between failed waits (a busy machine only makes it longer).
+    QVERIFY2(elapsed.elapsed() >= 5 * 100 - 20, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY(errors.count() <= int(elapsed.elapsed() / 90) + 2);
+    QVERIFY(ready.isEmpty());
+
+    m_sim->reset();
+    QTRY_VERIFY_WITH_TIMEOUT(ready.count() >= 3, 10000);
+    stream->Stop();
+    QVERIFY(!stream->isRunning());
 }
 
 bool tst_ZebCameraDataStream::sdkServesStreams()
