@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <qcustomplot.h>
@@ -241,11 +242,9 @@ bool ZebUtil::isFolderWritable(const QString& folder)
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.exists() || !info.isDir() || !info.isWritable())
         return false;
-    QFile probe(folder + QStringLiteral("/Empty.txt"));
-    const bool opened = probe.open(QIODevice::ReadWrite);
-    probe.close();
-    probe.remove();
-    return opened;
+    // A probe of its own name: a file of the user's is never opened or removed.
+    QTemporaryFile probe(folder + QStringLiteral("/.zebrant-probe-XXXXXX"));
+    return probe.open(); // removed when the probe goes
 }
 
 QString ZebUtil::makeLogFileName(const QString& module)

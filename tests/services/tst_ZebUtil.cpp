@@ -324,6 +324,19 @@ void tst_ZebUtil::folderWritable()
     QVERIFY(dir.isValid());
     QVERIFY(ZebUtil::isFolderWritable(dir.path()));
     QVERIFY(!QFile::exists(dir.filePath("Empty.txt")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    // A file of the user's with the name of the old probe is left alone.
+    QFile user(dir.filePath("Empty.txt"));
+    QVERIFY(user.open(QIODevice::WriteOnly));
+    user.write("keep me");
+    user.close();
+    QVERIFY(ZebUtil::isFolderWritable(dir.path()));
+    QVERIFY(user.open(QIODevice::ReadOnly));
+    QCOMPARE(user.readAll(), QByteArray("keep me"));
+    user.close();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Empty.txt"});
 
     QVERIFY(!ZebUtil::isFolderWritable(dir.filePath("missing")));
     QVERIFY(!ZebUtil::isFolderWritable(QString()));

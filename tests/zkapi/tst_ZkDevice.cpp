@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 class tst_ZkDevice : public QObject
 {
     Q_OBJECT
@@ -248,6 +251,8 @@ private slots:
         QTest::newRow("off increment") << QByteArray(head + "Width=321\n") << -1019;
         QTest::newRow("unknown entry") << QByteArray(head + "Width=320\nPixelFormat=RGB8\n") << -1019;
         QTest::newRow("not a number") << QByteArray(head + "Width=wide\n") << -1019;
+        QTest::newRow("NUL in a value") << (head + "Width=320\nDeviceUserID=ab" + QByteArray(1, '\0') + "cd\n") << -1019;
+        QTest::newRow("NUL line") << (head + "Width=320\n" + QByteArray(1, '\0') + "\n") << -1019;
     }
 
     // A file that cannot be applied in full changes nothing.
@@ -372,6 +377,163 @@ private slots:
         ZK_DEVICE_INFO info {};
         QCOMPARE(ZKDeviceGetInfo(d, &info), 0);
         QCOMPARE(ZKDeviceClose(d), 0);
+    }
+
+    void shippedCameras(bool withStates)
+    {
+        QTest::addColumn<uint32_t>("index");
+        QTest::addColumn<QByteArray>("interfaceId");
+        QTest::addColumn<QByteArray>("deviceId");
+        QTest::addColumn<bool>("rateLimit");
+        QTest::addColumn<QByteArray>("trigger"); // "Off" or the trigger source
+        QTest::addColumn<bool>("streaming");
+        const struct { const char* row; uint32_t index; const char* iface; const char* id; } cameras[] = {
+            {"CL", 0, "ZK_CL_PORT_0", "ZKC400M-23D0003"},
+            {"GEV mono", 1, "ZK_GEV_IF_0", "ZKG130M-21A0011"},
+            {"GEV colour", 1, "ZK_GEV_IF_1", "ZKG500C-21B0042"},
+            {"U3V", 2, "ZK_U3V_IF_0", "ZKU230C-22C0007"},
+        };
+        for (const auto& c : cameras) {
+            if (!withStates) {
+                QTest::newRow(c.row) << c.index << QByteArray(c.iface) << QByteArray(c.id) << true
+                                     << QByteArray("Off") << false;
+                continue;
+            }
+            for (bool rateLimit : {false, true})
+                for (const char* trigger : {"Off", "Software", "Line 1"})
+                    for (bool streaming : {false, true})
+                        QTest::addRow("%s, rate limit %s, trigger %s%s", c.row, rateLimit ? "on" : "off", trigger,
+                                      streaming ? ", streaming" : "")
+                            << c.index << QByteArray(c.iface) << QByteArray(c.id) << rateLimit
+                            << QByteArray(trigger) << streaming;
+        }
+    }
+
+    // Every shipped camera saves, in each frame-rate and trigger state (also
+    // while its parameters are locked for streaming), a file that loads back
+    // in that state from another one.
+    void shippedCamerasReloadEveryState_data() { shippedCameras(true); }
+    void shippedCamerasReloadEveryState()
+    {
+        QFETCH(uint32_t, index);
+        QFETCH(QByteArray, interfaceId);
+        QFETCH(QByteArray, deviceId);
+        QFETCH(bool, rateLimit);
+        QFETCH(QByteArray, trigger);
+        QFETCH(bool, streaming);
+        QCOMPARE(ZKLibInit(ZkTestSupport::shippedCtiDir().constData(), "", "", ""), 0);
+        ZK_HANDLE system = 0;
+        ZK_HANDLE iface = ZkTestSupport::openFirstInterface(&system, interfaceId.constData(), index);
+        QVERIFY(iface != 0);
+        ZK_HANDLE d = 0, r = 0;
+        QCOMPARE(ZKInterfaceDeviceOpen(iface, deviceId.constData(), 3, &d, &r), 0);
+        const auto setState = [&](bool limit, const QByteArray& source) {
+            QCOMPARE(ZKSimSetValue(r, "AcquisitionFrameRateEnable", limit ? "1" : "0"), 0);
+            if (limit)
+                QCOMPARE(ZKSimSetValue(r, "AcquisitionFrameRate", source == "Off" ? "25" : "12.5"), 0);
+            QCOMPARE(ZKSimSetValue(r, "TriggerMode", source == "Off" ? "Off" : "On"), 0);
+            if (source != "Off")
+                QCOMPARE(ZKSimSetValue(r, "TriggerSource", source.constData()), 0);
+        };
+        setState(rateLimit, trigger);
+        if (streaming)
+            QCOMPARE(ZKSimSetValue(r, "TLParamsLocked", "1"), 0);
+        const QByteArray rate = value(r, "AcquisitionFrameRate");
+        const QByteArray path = QFile::encodeName(m_dir.path() + "/" + deviceId + ".txt");
+        QCOMPARE(ZKDeviceSaveSettings(d, path.constData()), 0);
+        // Nothing that is read-only in the saved state.
+        QCOMPARE(ZkTestSupport::readFile(path).contains("\nAcquisitionFrameRate="), rateLimit);
+
+        setState(!rateLimit, trigger == "Off" ? QByteArray("Line 2") : QByteArray("Off"));
+        QCOMPARE(ZKDeviceLoadSettings(d, path.constData()), 0);
+        QCOMPARE(value(r, "AcquisitionFrameRateEnable"), QByteArray(rateLimit ? "1" : "0"));
+        QCOMPARE(value(r, "AcquisitionFrameRate"), rateLimit ? rate : value(r, "AcquisitionFrameRate"));
+        QCOMPARE(value(r, "TriggerMode"), QByteArray(trigger == "Off" ? "Off" : "On"));
+        if (trigger != "Off")
+            QCOMPARE(value(r, "TriggerSource"), trigger);
+        // Saved again, the same text.
+        const QByteArray first = ZkTestSupport::readFile(path);
+        QCOMPARE(ZKDeviceSaveSettings(d, path.constData()), 0);
+        QCOMPARE(ZkTestSupport::readFile(path), first);
+        QCOMPARE(ZKDeviceClose(d), 0);
+    }
+
+    // A save that fails midway (here: the process may write no more than 64
+    // bytes per file, as on a full disk) leaves the earlier file as it was,
+    // and no partial file beside it.
+    void failedSaveKeepsTheEarlierFile()
+    {
+        QVERIFY(start());
+        ZK_HANDLE d = 0, r = 0;
+        QCOMPARE(ZKInterfaceDeviceOpen(m_iface, "DEV0", 3, &d, &r), 0);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("cam.txt");
+        QCOMPARE(ZKDeviceSaveSettings(d, QFile::encodeName(path).constData()), 0);
+        const QByteArray earlier = ZkTestSupport::readFile(path);
+        QVERIFY(earlier.size() > 64);
+        QCOMPARE(ZKSimSetValue(r, "Width", "640"), 0);
+
+        rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit small = before;
+        small.rlim_cur = 64;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const int saved = ZKDeviceSaveSettings(d, QFile::encodeName(path).constData());
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(saved, int(ZK_ERR_IO));
+        QCOMPARE(ZkTestSupport::readFile(path), earlier);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"cam.txt"});
+        // A save that works replaces it.
+        QCOMPARE(ZKDeviceSaveSettings(d, QFile::encodeName(path).constData()), 0);
+        QVERIFY(ZkTestSupport::readFile(path).contains("\nWidth=640\n"));
+    }
+
+    // A MAC address of a description is six pairs of hexadecimal digits;
+    // anything else is refused with the description's warning line.
+    void macAddressOfADescription_data()
+    {
+        QTest::addColumn<QByteArray>("mac");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("dashes") << QByteArray("00-11-22-33-44-5f") << qint64(0x00112233445F);
+        QTest::newRow("colons") << QByteArray("A0:B1:C2:D3:E4:F5") << qint64(0xA0B1C2D3E4F5);
+        QTest::newRow("nine parts") << QByteArray("ff-ff-ff-ff-ff-ff-ff-ff-ff") << qint64(-1);
+        QTest::newRow("seven parts") << QByteArray("80-11-22-33-44-55-66") << qint64(-1);
+        QTest::newRow("five parts") << QByteArray("00-11-22-33-44") << qint64(-1);
+        QTest::newRow("single digits") << QByteArray("0-1-2-3-4-5") << qint64(-1);
+        QTest::newRow("not hex") << QByteArray("0g-11-22-33-44-55") << qint64(-1);
+        QTest::newRow("mixed separators") << QByteArray("00-11:22-33-44-55") << qint64(-1);
+        QTest::newRow("sign") << QByteArray("-1-11-22-33-44-55") << qint64(-1);
+    }
+
+    void macAddressOfADescription()
+    {
+        QFETCH(QByteArray, mac);
+        QFETCH(qint64, value);
+        const QString folder = m_dir.path() + "/cti";
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder));
+        QByteArray text = ZkTestSupport::description();
+        text.replace("mac=00-11-22-33-44-55", "mac=" + mac);
+        QVERIFY(ZkTestSupport::writeFile(folder + "/test.cti", text));
+        const QString log = m_dir.filePath("sdk.log");
+        QFile::remove(log);
+        QCOMPARE(ZKLogSetGlobalDebugLevel(0x6), 0);
+        QCOMPARE(ZKLogEnableFileLogging(true, QFile::encodeName(log).constData()), 0);
+        QCOMPARE(ZKLibInit(folder.toUtf8().constData(), "", "", ""), 0);
+        ZKLogEnableFileLogging(false, nullptr);
+        m_iface = ZkTestSupport::openFirstInterface(&m_system);
+        QVERIFY(m_iface != 0);
+        ZK_HANDLE d = 0, r = 0, feature = 0;
+        QCOMPARE(ZKInterfaceDeviceOpen(m_iface, "DEV0", 3, &d, &r), 0);
+        QCOMPARE(ZKFeatureGetByName(r, "GevMACAddress", &feature), 0);
+        int64_t read = -2;
+        QCOMPARE(ZKFeatureGetValueInt64(r, feature, &read, false, true), 0);
+        QCOMPARE(qint64(read), value < 0 ? qint64(0) : value);
+        const bool warned = ZkTestSupport::readFile(log).contains("bad MAC address");
+        QCOMPARE(warned, value < 0);
     }
 
     void shippedCamerasOpenWithStreams_data()

@@ -26,10 +26,7 @@ constexpr int I = ZK_VISIBILITY_INVISIBLE;
 
 int64_t mac(const std::string& text)
 {
-    int64_t v = 0;
-    for (const std::string& p : SimText::split(text, "-:"))
-        v = (v << 8) | (SimText::toInt("0x" + p).value_or(0) & 0xFF);
-    return v;
+    return SimText::macAddress(text).value_or(0);
 }
 
 int64_t entryValue(const SimNodeMap& m, const std::string& name)

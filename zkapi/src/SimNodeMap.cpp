@@ -877,8 +877,10 @@ int SimNodeMap::setTextLocked(const std::string& n, const std::string& text)
     int rc = parseText(idx, text, &v);
     if (rc != ZK_SUCCESS)
         return rc;
-    // An unchanged value is not written again (and not announced).
-    if (!m_nodes[idx].write && sameValue(v, stored(idx)) && checkLocked(idx, m_nodes[idx].type, v) == ZK_SUCCESS)
+    // An unchanged value is not written again (and not announced), also
+    // while the stream's lock holds it.
+    if (!m_nodes[idx].write && sameValue(v, stored(idx))
+        && (checkLocked(idx, m_nodes[idx].type, v) == ZK_SUCCESS || lockedByTransportLayerOnly(idx)))
         return ZK_SUCCESS;
     return setLocked(idx, m_nodes[idx].type, v);
 }
@@ -888,18 +890,42 @@ int SimNodeMap::setValue(const std::string& n, const std::string& text)
     return setValues({{n, text}});
 }
 
+bool SimNodeMap::lockedByTransportLayerOnly(int node) const
+{
+    const SimFeature& n = m_nodes[node];
+    return n.isLockable && m_tlLocked >= 0 && stored(m_tlLocked).i != 0 && !n.isReadOnly && isAvailable(node)
+        && !(n.locked && n.locked(*this));
+}
+
+// What a load in this state takes back: values writable now (a value locked
+// only while the stream runs counts as writable), each after the switches
+// and selectors it follows, else in tree order.
 std::vector<std::pair<std::string, std::string>> SimNodeMap::savedValuesLocked() const
 {
     finishLocked();
-    std::vector<std::pair<std::string, std::string>> out;
+    std::vector<char> wanted(m_nodes.size(), 0);
     for (int idx : m_order) {
         const SimFeature& n = m_nodes[idx];
-        if (!n.isStreamable || n.isReadOnly || n.binding || !isAvailable(idx))
-            continue;
+        if (n.isStreamable && !n.binding && (!readOnlyNow(idx) || lockedByTransportLayerOnly(idx)))
+            wanted[size_t(idx)] = 1;
+    }
+    std::vector<char> done(m_nodes.size(), 0);
+    std::vector<std::pair<std::string, std::string>> out;
+    std::function<void(int)> place = [&](int idx) {
+        if (!wanted[size_t(idx)] || done[size_t(idx)])
+            return;
+        done[size_t(idx)] = 1; // before the inputs: dependency cycles end here
+        const SimFeature& n = m_nodes[idx];
+        for (int input : n.selectors)
+            place(input);
+        for (int input : n.inputs)
+            place(input);
         Value v;
         readLocked(idx, v);
         out.emplace_back(n.name, textOf(idx, v));
-    }
+    };
+    for (int idx : m_order)
+        place(idx);
     return out;
 }
 

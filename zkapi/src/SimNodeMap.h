@@ -145,6 +145,8 @@ private:
     void finishLocked() const;
     uint64_t selectorKey(const SimFeature& n) const;
     bool readOnlyNow(int node) const;
+    // Read-only now only because TLParamsLocked holds it.
+    bool lockedByTransportLayerOnly(int node) const;
     bool readableNow(int node) const;
     int checkLocked(int node, SimFeature::Type type, const Value& v) const;
     int setLocked(int node, SimFeature::Type type, const Value& v);

@@ -153,6 +153,10 @@ std::shared_ptr<SimProducer> SimProducer::parse(const std::string& text, const s
         d.ipAddress = s.value("ip");
         d.subnet = s.value("subnet");
         d.macAddress = s.value("mac");
+        if (!d.macAddress.empty() && !SimText::macAddress(d.macAddress)) {
+            p->m_warnings.push_back(SimText::format("line %d: bad MAC address, none used", s.line));
+            d.macAddress.clear();
+        }
         d.keys = s.entries;
         p->m_cameras.push_back(std::make_shared<SimCamera>(d));
     }

@@ -4,7 +4,11 @@
 #include "SimLogger.h"
 #include "SimText.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -41,6 +45,10 @@ int SimSettingsFile::apply(SimCamera& camera, const std::string& text)
         ++lineNo;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.find('\0') != std::string::npos) {
+            SimLogger::instance().sdk(ZK_LOG_ERROR, SimText::format("Settings: line %d malformed (NUL byte)", lineNo));
+            return ZK_ERR_INVALID_VALUE;
+        }
         if (SimText::trim(line).empty())
             continue;
         if (!magic) {
@@ -83,12 +91,38 @@ int SimSettingsFile::save(SimCamera& camera, const char* path)
     if (path == nullptr || *path == '\0')
         return ZK_ERR_INVALID_PARAMETER;
     const std::string text = compose(camera);
-    FILE* f = std::fopen(path, "wb");
-    if (f == nullptr)
+    // Into a new file beside the target, which replaces it only when complete:
+    // a failed save (full disk, I/O error) leaves an earlier file as it was.
+    const std::string target(path);
+    static std::atomic<unsigned> serial {0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + SimText::format(".%d.%u.tmp", int(::getpid()), serial.fetch_add(1));
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return ZK_ERR_IO;
+    }
+    if (fd < 0)
         return ZK_ERR_IO;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fclose(f) == 0) && ok;
-    return ok ? ZK_SUCCESS : ZK_ERR_IO;
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += size_t(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        SimLogger::instance().sdk(ZK_LOG_ERROR, "Settings: could not write " + target);
+        return ZK_ERR_IO;
+    }
+    return ZK_SUCCESS;
 }
 
 int SimSettingsFile::load(SimCamera& camera, const char* path)

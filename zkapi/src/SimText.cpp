@@ -97,6 +97,36 @@ int64_t SimText::ipv4(const std::string& s)
     return v;
 }
 
+std::optional<int64_t> SimText::macAddress(const std::string& s)
+{
+    const std::string t = trim(s);
+    if (t.size() != 17)
+        return std::nullopt;
+    const char separator = t[2];
+    if (separator != '-' && separator != ':')
+        return std::nullopt;
+    int64_t v = 0;
+    for (size_t k = 0; k < t.size(); ++k) {
+        const char c = t[k];
+        if (k % 3 == 2) {
+            if (c != separator)
+                return std::nullopt;
+            continue;
+        }
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return std::nullopt;
+        v = v * 16 + digit;
+    }
+    return v;
+}
+
 std::optional<double> SimText::toDouble(const std::string& s)
 {
     std::string t = trim(s);

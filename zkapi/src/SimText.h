@@ -23,6 +23,9 @@ public:
     static std::optional<int64_t> toInt(const std::string& s);
     // Dotted IPv4 text as a number (first part in the high byte); 0 unless four parts.
     static int64_t ipv4(const std::string& s);
+    // "00-11-22-33-44-55" or "00:11:22:33:44:55" (six pairs of hexadecimal
+    // digits) as a 48-bit number, first pair in the high byte; nothing else.
+    static std::optional<int64_t> macAddress(const std::string& s);
     static std::optional<double> toDouble(const std::string& s);
     static std::optional<bool> toBool(const std::string& s);
     static std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
