@@ -1,6 +1,6 @@
 #pragma once
 // Where the driver setup tool finds the system it works on. Every location
-// can be moved (environment variables in the Linux form), so that tests run
+// can be moved (by environment variables on Linux), so that tests run
 // the tool over fixture folders and never over the real system.
 
 #include <ctime>
