@@ -888,8 +888,15 @@ void tst_ZebCameraWindow::pixelHistogramFollowsTheLiveImage()
         const QString before = window->statusText("timestampLabel");
         QTest::mouseClick(button(window, "toolBtnSnap"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(window->statusText("timestampLabel") != before, 10000);
-        const ZebAcqBuffer* held = window->dataStream()->engine()->bufferManager()->bufferInUse();
-        QVERIFY(held && held->displayBuffer());
+        // The consumer marks the buffer in use just after handing it over.
+        const ZebAcqBuffer* held = nullptr;
+        const auto holdsTheShownImage = [&] {
+            held = window->dataStream()->engine()->bufferManager()->bufferInUse();
+            return held && held->displayBuffer()
+                && QStringLiteral("Timestamp: ") + QString::number(held->getInfo().timestamp)
+                == window->statusText("timestampLabel");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(holdsTheShownImage(), 10000);
         const ZK_BUFFER_INFO shown = held->displayBuffer()->getInfo();
         QVector<quint64> expected[3] = {QVector<quint64>(256, 0), QVector<quint64>(256, 0), QVector<quint64>(256, 0)};
         const auto* raw = static_cast<const uchar*>(shown.data2);
