@@ -111,6 +111,8 @@ private slots:
     void portArgumentDecidesTheServer();
     void portInUseIsShownAndTheViewerRunsOn();
     void outsideClientDrivesTheActiveCamera();
+    void sdkFailuresAnswerStatus1_data();
+    void sdkFailuresAnswerStatus1();
     void requestsGoToTheLastActivatedCameraWindow_data();
     void requestsGoToTheLastActivatedCameraWindow();
     void logShowsClientTextAsPlainText();
@@ -431,6 +433,47 @@ void tst_ZebTcpServer::outsideClientDrivesTheActiveCamera()
     QVERIFY(QTest::qWaitForWindowExposed(log));
     QTRY_VERIFY(log->logView()->toPlainText().contains(QStringLiteral("set: Width 640")));
     zebSaveShot(log->grab(), QStringLiteral("tcp_server_log.png"));
+}
+
+void tst_ZebTcpServer::sdkFailuresAnswerStatus1_data()
+{
+    QTest::addColumn<QByteArray>("function");
+    QTest::addColumn<QByteArray>("feature");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+
+    // The SDK delivers the value with -1005: still a failed read.
+    QTest::newRow("integer read") << QByteArray("ZKFeatureGetValueInt64") << QByteArray("Width") << -1005
+                                  << QByteArray("get;Width\n") << QByteArray("get;Width;0;1");
+    QTest::newRow("float read") << QByteArray("ZKFeatureGetValueFloat") << QByteArray("ExposureTime") << -1010
+                                << QByteArray("get;ExposureTime\n") << QByteArray("get;ExposureTime;0;1");
+    QTest::newRow("enumeration read") << QByteArray("ZKFeatureGetValueEnum") << QByteArray("PixelFormat") << -1010
+                                      << QByteArray("get;PixelFormat\n") << QByteArray("get;PixelFormat;0;1");
+    QTest::newRow("integer write") << QByteArray("ZKFeatureSetValueInt64") << QByteArray("Width") << -1010
+                                   << QByteArray("set;Width;640\n") << QByteArray("set;Width;640;1");
+    QTest::newRow("enumeration write") << QByteArray("ZKFeatureSetValueEnum") << QByteArray("PixelFormat") << -1010
+                                       << QByteArray("set;PixelFormat;Mono8\n")
+                                       << QByteArray("set;PixelFormat;Mono8;1");
+}
+
+void tst_ZebTcpServer::sdkFailuresAnswerStatus1()
+{
+    QFETCH(QByteArray, function);
+    QFETCH(QByteArray, feature);
+    QFETCH(int, code);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+
+    QVERIFY(startViewer());
+    ZebCameraWindow* window = openCamera(kMono);
+    QVERIFY(window);
+    const QByteArray before = remoteValue(window, feature.constData());
+    QCOMPARE(m_sim->setFault(function.constData(), feature, code), 0);
+    Client client(port());
+    QVERIFY(client.isConnected());
+    QCOMPARE(client.exchange(request, reply.size()), reply + kPong);
+    QCOMPARE(remoteValue(window, feature.constData()), before);
 }
 
 void tst_ZebTcpServer::requestsGoToTheLastActivatedCameraWindow_data()
