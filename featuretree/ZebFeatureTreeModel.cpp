@@ -145,14 +145,17 @@ Qt::ItemFlags ZebFeatureTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::ItemIsSelectable;
-    if (index.column() == 0)
-        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     ZebFeatureTreeItem* item = itemFor(index);
     if (!item) {
         ZebLogTrace(ZebLogError, "%s Failed! Feature tree item not found!", "ZebFeatureTreeModel::flags");
         return Qt::NoItemFlags;
     }
     const ZebFeatureData data = item->featureData();
+    // A feature that could not be read again is greyed until a read succeeds.
+    if (!data.info.isAvailable)
+        return Qt::ItemIsSelectable;
+    if (index.column() == 0)
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     const bool writable = data.info.isReadOnly == 0 && !m_readOnly;
     if (data.info.type == ZK_FEATURE_BOOLEAN) {
         return writable ? Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled
@@ -190,14 +193,14 @@ QVariant ZebFeatureTreeModel::data(const QModelIndex& index, int role) const
         return head + QStringLiteral("\n") + QStringLiteral("GenICam Name: ") + name + QStringLiteral("\n");
     }
     case Qt::CheckStateRole:
-        if (data.info.type == ZK_FEATURE_BOOLEAN && index.column() == 1)
+        if (data.info.type == ZK_FEATURE_BOOLEAN && index.column() == 1 && data.info.isAvailable)
             return data.value.toBool() ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case Qt::DisplayRole:
         if (index.column() == 0)
             return text(data.info.displayName, sizeof data.info.displayName);
         if (index.column() == 1)
-            return valueText(data);
+            return data.info.isAvailable ? valueText(data) : QVariant();
         return QVariant();
     default:
         return QVariant();
@@ -326,7 +329,21 @@ void ZebFeatureTreeModel::reread(const QModelIndex& index, ZebFeatureTreeItem* i
     ZebFeatureData fresh;
     if (m_featureManager && m_featureManager->GetData(item->nameText(), fresh, false, true))
         item->setFeatureData(fresh);
-    emit dataChanged(index, index, {});
+    else
+        _markUnreadable(item);
+    emit dataChanged(index, index.sibling(index.row(), 1), {});
+}
+
+bool ZebFeatureTreeModel::_markUnreadable(ZebFeatureTreeItem* item)
+{
+    ZebFeatureData data = item->storedData();
+    if (!data.info.isAvailable && !data.value.isValid())
+        return false;
+    // No stale value stays on show: the row is unavailable until a read succeeds.
+    data.info.isAvailable = 0;
+    data.value = QVariant();
+    item->setFeatureData(data);
+    return true;
 }
 
 void ZebFeatureTreeModel::OnFeatureInvalidated(QString featureName)
@@ -341,11 +358,14 @@ void ZebFeatureTreeModel::OnFeatureInvalidated(QString featureName)
     if (!item->refresh())
         return;
     ZebFeatureData fresh;
-    if (!m_featureManager->GetData(featureName, fresh, false, true))
-        return; // the row keeps the record it had
+    if (!m_featureManager->GetData(featureName, fresh, false, true)) {
+        if (_markUnreadable(item))
+            emit dataChanged(found, found.sibling(found.row(), 1), {});
+        return;
+    }
     const ZebFeatureData old = item->featureData();
     item->setFeatureData(fresh);
     // The whole row, so the value cell and an open editor follow.
-    if (valueDiffers(old, fresh.value))
+    if (valueDiffers(old, fresh.value) || old.info.isAvailable != fresh.info.isAvailable)
         emit dataChanged(found, found.sibling(found.row(), 1), {});
 }

@@ -58,6 +58,8 @@ private:
     ZebFeatureTreeItem* itemFor(const QModelIndex& index) const;
     // Takes the camera's current record into the row and announces it.
     void reread(const QModelIndex& index, ZebFeatureTreeItem* item);
+    // Shows the row unavailable (greyed, no value); false when it already is.
+    bool _markUnreadable(ZebFeatureTreeItem* item);
 
     int m_level;
     bool m_readOnly;

@@ -93,6 +93,8 @@ private slots:
     void invalidationLeavesRowsAloneWhenItMust_data();
     void invalidationLeavesRowsAloneWhenItMust();
 
+    void failedReReadShowsTheRowUnavailable_data();
+    void failedReReadShowsTheRowUnavailable();
     void destructionUnregistersEveryFeature();
     void unreadableRootGivesAnEmptyModel();
     void failingEnumerationEndsTheTree();
@@ -535,7 +537,6 @@ void tst_ZebFeatureTreeModel::invalidationLeavesRowsAloneWhenItMust_data()
     QTest::newRow("unknown name") << "NoSuchFeature" << true << QByteArray();
     QTest::newRow("name in another letter case") << "width" << true << QByteArray();
     QTest::newRow("refresh flag off") << "Width" << false << QByteArray();
-    QTest::newRow("re-read fails") << "Width" << true << QByteArray("ZKFeatureGetInfo");
 }
 
 void tst_ZebFeatureTreeModel::invalidationLeavesRowsAloneWhenItMust()
@@ -562,6 +563,50 @@ void tst_ZebFeatureTreeModel::invalidationLeavesRowsAloneWhenItMust()
     emit m_cam->features()->featureInvalidated(QStringLiteral("Width"));
     QCOMPARE(width.data().toString(), QStringLiteral("512"));
     QCOMPARE(changed.count(), 1);
+}
+
+void tst_ZebFeatureTreeModel::failedReReadShowsTheRowUnavailable_data()
+{
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<QString>("feature");
+    QTest::addColumn<QString>("good");
+    QTest::newRow("record") << QByteArray("ZKFeatureGetInfo") << "Width" << "1280";
+    QTest::newRow("integer value") << QByteArray("ZKFeatureGetValueInt64") << "Width" << "1280";
+    QTest::newRow("float value") << QByteArray("ZKFeatureGetValueFloat") << "ExposureTime" << "10000.00 us";
+}
+
+// A failed re-read never leaves the last good value on show: the row is
+// greyed with an empty value until a read succeeds again.
+void tst_ZebFeatureTreeModel::failedReReadShowsTheRowUnavailable()
+{
+    QFETCH(QByteArray, fault);
+    QFETCH(QString, feature);
+    QFETCH(QString, good);
+    ZebFeatureTreeModel model(m_cam->features(), 2, false);
+    const QModelIndex value = findFeature(model, feature, 1);
+    const QModelIndex name = value.sibling(value.row(), 0);
+    QCOMPARE(value.data().toString(), good);
+    QVERIFY(model.flags(value) & Qt::ItemIsEnabled);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    m_cam->sim().setFault(fault.constData(), feature.toLatin1(), -1010);
+    emit m_cam->features()->featureInvalidated(feature);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(value.data().toString(), QString());
+    QVERIFY(!(model.flags(value) & Qt::ItemIsEnabled));
+    QVERIFY(!(model.flags(value) & Qt::ItemIsEditable));
+    QVERIFY(!(model.flags(name) & Qt::ItemIsEnabled));
+    QCOMPARE(name.data().toString().isEmpty(), false);
+    // Still failing: nothing more to redraw.
+    emit m_cam->features()->featureInvalidated(feature);
+    QCOMPARE(changed.count(), 1);
+
+    m_cam->sim().reset();
+    emit m_cam->features()->featureInvalidated(feature);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(value.data().toString(), good);
+    QVERIFY(model.flags(value) & Qt::ItemIsEnabled);
+    QVERIFY(model.flags(name) & Qt::ItemIsEnabled);
 }
 
 void tst_ZebFeatureTreeModel::destructionUnregistersEveryFeature()
