@@ -52,6 +52,7 @@ ZebDiscoveryWidget::ZebDiscoveryWidget(const QList<ZebCameraManager*>& managers,
 
     ui->treeViewDiscover->hide();
     ui->lblDiscoverStatus->show();
+    m_noCameraText = ui->lblDiscoverStatus->text();
     ui->grpCLOptions->hide();
     ui->btnRefresh->hide();
     ui->pbDiscoveryProgress->setMaximum(0);
@@ -118,6 +119,14 @@ void ZebDiscoveryWidget::reset()
         delete m_controller;
         m_controller = nullptr;
     }
+}
+
+void ZebDiscoveryWidget::setNoTransportLayerReason(const QString& reason)
+{
+    ui->lblDiscoverStatus->setWordWrap(true);
+    ui->lblDiscoverStatus->setText(reason.isEmpty() ? m_noCameraText
+                                                    : QStringLiteral("No enabled transport layer: ") + reason);
+    ui->cmbCameraType->setEnabled(reason.isEmpty());
 }
 
 void ZebDiscoveryWidget::removeCamera(const QString& key)

@@ -33,6 +33,9 @@ public:
     void reset();
     // Removes a camera (interface ID + "/" + device ID) from the tree of the current type.
     void removeCamera(const QString& key);
+    // Why no transport layer is enabled (shown in place of an empty type
+    // list); empty when there are transport layers.
+    void setNoTransportLayerReason(const QString& reason);
 
     ZebDiscoveryController* controller() const { return m_controller; }
 
@@ -74,6 +77,7 @@ private:
 
     Ui::ZebDiscoveryWidget* ui;
     ZebDiscoveryController* m_controller = nullptr;
+    QString m_noCameraText; // the status label's own text
     // The camera node under the last press, and whether it was selected then.
     QPersistentModelIndex m_pressedCamera;
     bool m_pressedCameraWasSelected = false;

@@ -30,6 +30,7 @@
 #include <QStyleFactory>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <cstring>
 
@@ -148,6 +149,12 @@ bool ZebMainWindow::init(const QStringList& arguments)
     ui->actionEnableShadingCorrection->setCheckable(true);
 
     m_initCompleted = true;
+    if (!m_tlSettingsNotice.isEmpty()) {
+        // Once, when the event loop runs.
+        QTimer::singleShot(0, this, [this] {
+            QMessageBox::warning(this, QStringLiteral("Transport Layer Settings"), m_tlSettingsNotice);
+        });
+    }
     return true;
 }
 
@@ -158,6 +165,7 @@ void ZebMainWindow::_createWidgets()
     m_startupTLList.clear();
 
     m_discoveryWidget = new ZebDiscoveryWidget(m_cameraManagers, nullptr);
+    m_discoveryWidget->setNoTransportLayerReason(m_noTransportLayerReason);
     if (m_tcpPort != 0)
         m_tcpServerWidget = new ZebTcpServerWidget(m_tcpPort, nullptr);
     m_discoveryAction = menuBar()->addAction(QStringLiteral("&Discovery"));
@@ -279,6 +287,14 @@ bool ZebMainWindow::_initSDK()
     QList<uint32_t> sdkIndices;
     _getTLList(m_startupTLList, &sdkIndices);
     _createCameraManagers(m_startupTLList, sdkIndices, enabledPaths);
+    m_noTransportLayerReason.clear();
+    if (m_cameraManagers.isEmpty()) {
+        m_noTransportLayerReason = m_startupTLList.isEmpty()
+            ? QStringLiteral("no producer found on the search path %1").arg(searchPath)
+            : QStringLiteral("tl_settings.xml enables none of the %1 producers found (%2)")
+                  .arg(m_startupTLList.size())
+                  .arg(ZebUtil::tlSettingsFilePath());
+    }
     return true;
 }
 
@@ -286,8 +302,22 @@ bool ZebMainWindow::_readTLSettings(QString& additionalSearchPath, QStringList& 
 {
     QDomDocument& document = ZebUtil::tlSettingsDocument();
     ZebTLSettingsEntryList entries;
-    if (!ZebUtil::updateTLSettings(document, additionalSearchPath, entries))
+    m_tlSettingsNotice.clear();
+    if (!ZebUtil::updateTLSettings(document, additionalSearchPath, entries)) {
+        // The file cannot be read back (a read-only or missing configuration
+        // folder, a folder in its place): this run uses the default scan the
+        // settings document made in memory.
+        entries.clear();
+        additionalSearchPath.clear();
+        ZebUtil::readTLSettings(document, additionalSearchPath, entries);
+        m_tlSettingsNotice = QStringLiteral("The transport-layer settings cannot be saved (%1).\n"
+                                            "This session uses the producers found on the search path.")
+                                 .arg(ZebUtil::tlSettingsFilePath());
+        ZebLogTrace(ZebLogError, "%s Failed! tl_settings.xml not readable, default scan used",
+                    "ZebMainWindow::_readTLSettings");
+        enabledPaths += ZebUtil::enabledTLPaths(entries);
         return false;
+    }
     enabledPaths += ZebUtil::enabledTLPaths(entries);
     return true;
 }

@@ -129,6 +129,8 @@ private:
     QActionGroup* m_shadingMapGroup = nullptr;
     QPointer<QMdiSubWindow> m_lastActiveSubWindow;
     ZebDiscoveryWidget* m_discoveryWidget = nullptr;
+    QString m_noTransportLayerReason; // why no camera manager was made
+    QString m_tlSettingsNotice;       // shown once: the settings file cannot be kept
     ZebTLManagerWidget* m_tlManagerWidget = nullptr;
     QList<ZK_TL_INFO> m_startupTLList;
     ZebTcpServerWidget* m_tcpServerWidget = nullptr;

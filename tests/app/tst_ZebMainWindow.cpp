@@ -1,11 +1,15 @@
 #include "ZebApplicationSetup.h"
 #include "ZebCameraManager.h"
+#include "ZebDiscoveryWidget.h"
 #include "ZebMainWindow.h"
+#include "ZebMessageBoxCatcher.h"
 #include "ZebOwnProcess.h"
 #include "ZebUtil.h"
 #include "ZebSdkLibrary.h"
 #include "ZebTestSupport.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +45,8 @@ private slots:
     void defaultScanCreatesOneManagerPerProducer();
     void producerEnabledTwiceGetsTwoManagers();
     void unreadableTransportLayerDoesNotShiftManagers();
+    void unusableTransportLayerSettings_data();
+    void unusableTransportLayerSettings();
 
 private:
     QStringList callLog() const { return zebReadLines(m_callLog); }
@@ -334,6 +340,76 @@ void tst_ZebMainWindow::queuedValueTypesAreRegistered()
     const int type = QMetaType::type(name.constData());
     QVERIFY2(type != QMetaType::UnknownType, name.constData());
     QVERIFY(QMetaType::isRegistered(type));
+}
+
+void tst_ZebMainWindow::unusableTransportLayerSettings_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("camerasListed");
+    QTest::newRow("configuration folder cannot be made") << "folder blocked" << true;
+    QTest::newRow("tl_settings.xml is a folder") << "settings folder" << true;
+    QTest::newRow("only missing or disabled producers") << "nothing enabled" << false;
+}
+
+// A transport-layer settings file that cannot be kept: the session runs on
+// the default scan and says so once. One that enables nothing: the discovery
+// window says why instead of an empty type list.
+void tst_ZebMainWindow::unusableTransportLayerSettings()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, camerasListed);
+    if (!ZebOwnProcess::isChild()) {
+        // The configuration folder is laid out before the child's settings store starts.
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString config = home.filePath(QStringLiteral("config"));
+        const QString folder = config + QStringLiteral("/Korvane GmbH/Zebrant");
+        if (layout == QLatin1String("folder blocked")) {
+            QVERIFY(QDir().mkpath(config));
+            QFile blocker(config + QStringLiteral("/Korvane GmbH"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        } else if (layout == QLatin1String("settings folder")) {
+            QVERIFY(QDir().mkpath(folder + QStringLiteral("/tl_settings.xml")));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            const QString shipped = QString::fromLocal8Bit(qgetenv("GENICAM_GENTL64_PATH"));
+            QFile file(folder + QStringLiteral("/tl_settings.xml"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("<TLSetting><AdditionalSearchPath></AdditionalSearchPath><TransportLayerList>"
+                                      "<TransportLayer name=\"gone.cti\"><Path>/nonexistent/gone.cti</Path>"
+                                      "<Enabled>True</Enabled></TransportLayer>"
+                                      "<TransportLayer name=\"zk_gev_tl.cti\"><Path>%1/zk_gev_tl.cti</Path>"
+                                      "<Enabled>False</Enabled></TransportLayer>"
+                                      "</TransportLayerList></TLSetting>").arg(shipped).toUtf8());
+        }
+        ZebScopedEnv configHome("XDG_CONFIG_HOME", config.toLocal8Bit());
+        QVERIFY(ZebOwnProcess::run(QTest::currentTestFunction(), QTest::currentDataTag()));
+        return;
+    }
+    ZebMessageBoxCatcher boxes;
+    ZebMainWindow window;
+    QVERIFY(window.init({QStringLiteral("Zebrant64")}));
+    window.show();
+    auto* status = window.discoveryWidget()->findChild<QLabel*>(QStringLiteral("lblDiscoverStatus"));
+    auto* types = window.discoveryWidget()->findChild<QComboBox*>(QStringLiteral("cmbCameraType"));
+    QVERIFY(status && types);
+    if (camerasListed) {
+        QVERIFY(!window.cameraManagers().isEmpty());
+        QVERIFY(types->count() > 0);
+        QTRY_COMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("Transport Layer Settings"));
+        QVERIFY2(boxes.last().text.contains(QLatin1String("cannot be saved")), qPrintable(boxes.last().text));
+        QVERIFY(!status->text().startsWith(QLatin1String("No enabled transport layer")));
+    } else {
+        QVERIFY(window.cameraManagers().isEmpty());
+        QCOMPARE(types->count(), 0);
+        QVERIFY2(status->text().startsWith(QLatin1String("No enabled transport layer: tl_settings.xml enables none "
+                                                         "of the ")),
+                 qPrintable(status->text()));
+    }
+    // Said once only.
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.count(), camerasListed ? 1 : 0);
 }
 
 QTEST_MAIN(tst_ZebMainWindow)
