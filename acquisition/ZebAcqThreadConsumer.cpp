@@ -136,7 +136,7 @@ bool ZebAcqThreadConsumer::_consumeNewImage(bool first)
     if (!display)
         display = new ZebAcqBuffer(image.width, image.height, image.pixelType);
 
-    _convert(image, display);
+    convert(image, display);
 
     buffer->setDisplayBuffer(display);
     emit imageReady(buffer);
@@ -145,7 +145,7 @@ bool ZebAcqThreadConsumer::_consumeNewImage(bool first)
     return true;
 }
 
-void ZebAcqThreadConsumer::_convert(const ZK_BUFFER_INFO& image, ZebAcqBuffer* display)
+void ZebAcqThreadConsumer::convert(const ZK_BUFFER_INFO& image, ZebAcqBuffer* display)
 {
     const ZK_BUFFER_INFO target = display->getInfo();
     const quint64 displaySize = display->capacity();

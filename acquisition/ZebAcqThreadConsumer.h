@@ -28,6 +28,10 @@ public:
     // Display buffer 0 or 1; null until first used. Read while stopped.
     ZebAcqBuffer* displayBufferAt(int index) const;
 
+    // Converts a checked stream image (its size within the announced memory)
+    // into the display buffer made for its width, height and pixel type.
+    static void convert(const ZK_BUFFER_INFO& image, ZebAcqBuffer* display);
+
 signals:
     void imageReady(ZebAcqBufferPtr buffer);
     void frameRateReady(QString frameRate);
@@ -38,7 +42,6 @@ protected:
 private:
     bool _isStopped();
     bool _consumeNewImage(bool first);
-    void _convert(const ZK_BUFFER_INFO& image, ZebAcqBuffer* display);
     void _emitDisplayRate();
 
     QMutex m_stopLock;
