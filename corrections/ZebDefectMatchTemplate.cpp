@@ -1,5 +1,9 @@
 #include "ZebDefectMatchTemplate.h"
 
+#include "ZebLogTrace.h"
+
+#include <QSettings>
+
 bool ZebDefectMatchTemplate::fromValues(const QList<QStringList>& rows, const QStringList& codeValue,
                                         ZebDefectMatchTemplate* out)
 {
@@ -24,4 +28,38 @@ bool ZebDefectMatchTemplate::matches(const Neighbourhood& cells) const
             return false;
     }
     return true;
+}
+
+QList<ZebDefectMatchTemplate> ZebDefectMatchTemplate::load(QSettings* settings)
+{
+    QList<ZebDefectMatchTemplate> templates;
+    if (!settings)
+        return templates;
+    settings->sync();
+    const QStringList groups = settings->childGroups();
+    for (const QString& group : groups) {
+        settings->beginGroup(group);
+        const QStringList keys = settings->childKeys();
+        if (keys.size() != kSide + 1) { // five rows and the code
+            settings->endGroup();
+            templates.clear();
+            return templates;
+        }
+        QList<QStringList> rows;
+        for (int i = 0; i < kSide; ++i)
+            rows << settings->value(keys[i]).toStringList();
+        // A code written as a number reads as no list.
+        const QVariant codeValue = settings->value(keys[kSide]);
+        QStringList code = codeValue.toStringList();
+        if (code.isEmpty() && !codeValue.toString().isEmpty())
+            code << codeValue.toString();
+        ZebDefectMatchTemplate t;
+        if (fromValues(rows, code, &t))
+            templates << t;
+        else
+            ZebLogTrace(ZebLogWarning, "%s Template skipped: %s", "ZebDefectMatchTemplate::load",
+                        group.toUtf8().constData());
+        settings->endGroup();
+    }
+    return templates;
 }

@@ -5,6 +5,8 @@
 
 #include <array>
 
+class QSettings;
+
 // One neighbourhood template of the defect-match file: 5 x 5 cells around a
 // defect (row 0 two rows above it, cell 0 two columns to its left), each -1
 // (any), 0 (no defect) or 1 (a defect), and the code the template gives.
@@ -22,6 +24,12 @@ public:
     // cells or a code value without an item.
     static bool fromValues(const QList<QStringList>& rows, const QStringList& codeValue,
                            ZebDefectMatchTemplate* out);
+
+    // The templates of a defect-match file, group by group in sorted order
+    // (keys "a" to "e" the rows, "f" the code). A group with other than six
+    // keys leaves no template at all; a template that cannot be matched
+    // (a short row, a code without an item) is skipped with a log line.
+    static QList<ZebDefectMatchTemplate> load(QSettings* settings);
 
     bool matches(const Neighbourhood& cells) const;
     int code() const { return m_code; }

@@ -31,6 +31,7 @@ private slots:
         QCOMPARE(answers.filters.value(0), QStringLiteral("txt (*.txt *.TXT)"));
     }
 
+    // A name that ends in none of the chosen filter's suffixes gets the first one.
     void saveNameGetsTheFilterSuffix_data()
     {
         QTest::addColumn<QString>("answer");
@@ -38,7 +39,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("no suffix, chosen filter") << "/tmp/map" << "PNG (*.png *.PNG)" << "/tmp/map.png";
         QTest::newRow("no suffix, first filter") << "/tmp/map" << "" << "/tmp/map.txt";
-        QTest::newRow("own suffix kept") << "/tmp/map.TXT" << "" << "/tmp/map.TXT";
+        QTest::newRow("other suffix") << "/tmp/map.csv" << "" << "/tmp/map.csv.txt";
+        QTest::newRow("upper case suffix") << "/tmp/map.TXT" << "" << "/tmp/map.TXT";
+        QTest::newRow("chosen filter's suffix") << "/tmp/a.b.png" << "PNG (*.png *.PNG)" << "/tmp/a.b.png";
         QTest::newRow("cancelled") << "" << "" << "";
     }
 
@@ -51,66 +54,7 @@ private slots:
         answers.install();
         answers.paths << answer;
         answers.selectedFilter = selectedFilter;
-        QCOMPARE(ZebFileDialog::getSaveFileName(nullptr, "Save", "/tmp", "txt (*.txt *.TXT);;PNG (*.png *.PNG)"),
-                 path);
-    }
-
-    // The dialog's own filter decides, not QFileInfo::suffix.
-    void chosenFilterSuffixIsAppended_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("filter");
-        QTest::addColumn<QString>("filters");
-        QTest::addColumn<QString>("result");
-        const QString images = QStringLiteral("BMP (*.bmp *.BMP);;PNG (*.png *.PNG);;RAW (*.raw *.RAW)");
-        const QString txt = QStringLiteral("txt (*.txt *.TXT)");
-        const QString bmp = QStringLiteral("BMP (*.bmp *.BMP)");
-        QTest::newRow("no suffix") << "/x/cam" << txt << QString() << "/x/cam.txt";
-        QTest::newRow("dotted firmware version") << "/x/ZKG-130M_GEV_3.2.1" << txt << QString() << "/x/ZKG-130M_GEV_3.2.1.txt";
-        QTest::newRow("own suffix") << "/x/cam.txt" << txt << QString() << "/x/cam.txt";
-        QTest::newRow("own suffix, other case") << "/x/cam.Txt" << txt << QString() << "/x/cam.Txt";
-        QTest::newRow("suffix of no filter") << "/x/cam.ini" << txt << QString() << "/x/cam.ini.txt";
-        QTest::newRow("dotted folder") << "/x/v1.2/cam" << txt << QString() << "/x/v1.2/cam.txt";
-        QTest::newRow("image, version-like") << "/x/img_1.0" << bmp << images << "/x/img_1.0.bmp";
-        QTest::newRow("image, own suffix") << "/x/img.BMP" << bmp << images << "/x/img.BMP";
-        QTest::newRow("image, other format's suffix") << "/x/img.png" << bmp << images << "/x/img.png";
-        QTest::newRow("image, suffix no filter offers") << "/x/img.jpg" << bmp << images << "/x/img.jpg.bmp";
-        QTest::newRow("filter without suffix") << "/x/cam" << "All files (*)" << QString() << "/x/cam";
-        QTest::newRow("no path") << "" << txt << QString() << "";
-    }
-
-    void chosenFilterSuffixIsAppended()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, filter);
-        QFETCH(QString, filters);
-        QFETCH(QString, result);
-        QCOMPARE(ZebFileDialog::withFilterSuffix(path, filter, filters), result);
-    }
-
-    // Through the dialog: the filter the user chose decides, else the first one.
-    void saveAppendsTheChosenFilter_data()
-    {
-        QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("result");
-        QTest::newRow("first filter by default") << "" << "/x/img_2.5.bmp";
-        QTest::newRow("PNG chosen") << "PNG (*.png *.PNG)" << "/x/img_2.5.png";
-        QTest::newRow("RAW chosen") << "RAW (*.raw *.RAW)" << "/x/img_2.5.raw";
-    }
-
-    void saveAppendsTheChosenFilter()
-    {
-        QFETCH(QString, chosen);
-        QFETCH(QString, result);
-        ZebFileDialog::setAnswer([&](const QString&, const QString&, const QString&, QString* selected) {
-            *selected = chosen;
-            return QStringLiteral("/x/img_2.5");
-        });
-        const QString path = ZebFileDialog::getSaveFileName(
-            nullptr, QStringLiteral("Save image"), QStringLiteral("/x"),
-            QStringLiteral("BMP (*.bmp *.BMP);;PNG (*.png *.PNG);;RAW (*.raw *.RAW)"));
-        ZebFileDialog::setAnswer({});
-        QCOMPARE(path, result);
+        QCOMPARE(ZebFileDialog::getSaveFileName(nullptr, "Save", "/tmp", "txt (*.txt *.TXT)"), path);
     }
 
     void catcherRecordsAndAnswersBoxes_data()

@@ -1,0 +1,387 @@
+#include "ZebDefectPixelCorrection.h"
+
+#include "ZebFeatureManager.h"
+#include "ZebFileDialog.h"
+#include "ZebSettings.h"
+#include "ui_ZebDefectPixelCorrection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+const char* const kEnableFeature = "DefectPixelCorrectionEnable_Control";
+const char* const kSelectFeature = "DefectPixelCorrection_MapSelect";
+const char* const kSizeFeature = "DefectPixelCorrection_MapSize";
+const char* const kMaxSizeFeature = "DefectPixelCorrection_MapMaxSize";
+constexpr quint64 kControlRegister = 0x10004000;
+constexpr quint64 kSelectRegister = 0x10004014;
+constexpr quint64 kClearRegister = 0x10004018;
+constexpr quint64 kSizeRegister = 0x1000401C;
+constexpr quint64 kMaxSizeRegister = 0x10004020;
+constexpr quint64 kMapRegister = 0x10025000;
+const QSize kDefaultFrame(1280, 1024);
+
+const QString kDirectoryGroup = QStringLiteral("Directory");
+const QString kFolderKey = QStringLiteral("PDCSettingsFileDir");
+const QString kMapFilter = QStringLiteral("txt (*.txt *.TXT)");
+const QString kUploadTitle = QStringLiteral(" Upload Defect Pixel Map ");
+
+bool readFeature(ZebFeatureManager* manager, const char* name, QVariant& value)
+{
+    return manager && manager->GetValue(QString::fromLatin1(name), value);
+}
+} // namespace
+
+ZebDefectPixelCorrection::ZebDefectPixelCorrection(ZebFeatureManager* deviceModule, ZebFeatureManager* remoteDevice,
+                                                   const QString& cameraName, bool useRegisters, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_ui(new Ui::ZebDefectPixelCorrection)
+    , m_deviceModule(deviceModule)
+    , m_remoteDevice(remoteDevice)
+    , m_useRegisters(useRegisters)
+{
+    m_ui->setupUi(this);
+    setWindowTitle(QStringLiteral("Defect Pixel Correction (") + cameraName + QLatin1Char(')'));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_lastFolder = ZebSettings::instance().value(kDirectoryGroup, kFolderKey).toString();
+
+    // A colour camera's map comes from dark images alone.
+    QVariant filter(0);
+    if (readFeature(m_remoteDevice, "PixelColorFilter", filter) && filter.isValid() && filter.toLongLong() != 0) {
+        m_colour = true;
+        m_ui->tabWidget->removeTab(1);
+    }
+
+    _loadPatterns(ZebSettings::instance().defectMatch());
+
+    QVariant revision(3);
+    if (readFeature(m_remoteDevice, "DefectPixelCorrection_Revision", revision) && revision.isValid())
+        m_revision = revision.toInt();
+
+    // Whole tab texts and buttons, also where the fonts are wider than the form's.
+    m_ui->tabWidget->setUsesScrollButtons(false);
+    setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+    resize(size().expandedTo(sizeHint()));
+}
+
+ZebDefectPixelCorrection::~ZebDefectPixelCorrection() = default;
+
+// ---- Camera settings --------------------------------------------------------
+
+bool ZebDefectPixelCorrection::_readRegister(quint64 address, quint32* value)
+{
+    uchar bytes[4] = {};
+    if (!m_deviceModule || !m_deviceModule->DeviceRead(address, bytes, sizeof bytes))
+        return false;
+    *value = _wordAt(bytes);
+    return true;
+}
+
+bool ZebDefectPixelCorrection::_writeRegister(quint64 address, quint32 value)
+{
+    const QByteArray bytes = _wordBytes(value);
+    return m_deviceModule && m_deviceModule->DeviceWrite(address, bytes.constData(), quint64(bytes.size()));
+}
+
+QByteArray ZebDefectPixelCorrection::_wordBytes(quint32 word) const
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    if (m_swapBytes)
+        qToBigEndian(word, bytes.data());
+    else
+        qToLittleEndian(word, bytes.data());
+    return bytes;
+}
+
+quint32 ZebDefectPixelCorrection::_wordAt(const uchar* bytes) const
+{
+    return m_swapBytes ? qFromBigEndian<quint32>(bytes) : qFromLittleEndian<quint32>(bytes);
+}
+
+bool ZebDefectPixelCorrection::_readSetting(const char* feature, quint64 address, QVariant& value)
+{
+    if (!m_useRegisters)
+        return readFeature(m_remoteDevice, feature, value);
+    quint32 word = 0;
+    if (!_readRegister(address, &word))
+        return false;
+    value = QVariant::fromValue(word);
+    return true;
+}
+
+bool ZebDefectPixelCorrection::_getMapSelect(QVariant& value)
+{
+    return _readSetting(kSelectFeature, kSelectRegister, value);
+}
+
+bool ZebDefectPixelCorrection::_getMapSize(QVariant& value)
+{
+    return _readSetting(kSizeFeature, kSizeRegister, value);
+}
+
+bool ZebDefectPixelCorrection::_getMapMaxSize(QVariant& value)
+{
+    return _readSetting(kMaxSizeFeature, kMaxSizeRegister, value);
+}
+
+bool ZebDefectPixelCorrection::_setMapSelect(const QVariant& value)
+{
+    if (!m_useRegisters)
+        return m_remoteDevice && m_remoteDevice->SetValue(QString::fromLatin1(kSelectFeature), value);
+    return _writeRegister(kSelectRegister, quint32(value.toInt()));
+}
+
+void ZebDefectPixelCorrection::_getCorrectionEnable(bool& on)
+{
+    if (!m_useRegisters) {
+        QVariant value;
+        if (readFeature(m_remoteDevice, kEnableFeature, value) && value.isValid())
+            on = value.toLongLong() != 0;
+        return;
+    }
+    quint32 word = 0;
+    if (_readRegister(kControlRegister, &word))
+        on = (word & 1u) != 0;
+}
+
+bool ZebDefectPixelCorrection::_setCorrectionEnable(bool on)
+{
+    if (!m_useRegisters)
+        return m_remoteDevice && m_remoteDevice->SetValue(QString::fromLatin1(kEnableFeature), on ? 1 : 0);
+    quint32 word = 0;
+    if (!_readRegister(kControlRegister, &word))
+        return false;
+    word = on ? word | 1u : word & ~1u;
+    return _writeRegister(kControlRegister, word);
+}
+
+bool ZebDefectPixelCorrection::_isTLParamsLocked()
+{
+    QVariant value(0);
+    return readFeature(m_remoteDevice, "TLParamsLocked", value) && value.isValid() && value.toLongLong() == 1;
+}
+
+bool ZebDefectPixelCorrection::_readCapacity(quint32* capacity)
+{
+    QVariant value;
+    bool ok = false;
+    const qint64 n = _getMapMaxSize(value) && value.isValid() ? value.toLongLong(&ok) : -1;
+    if (!ok || n < 0)
+        return false;
+    *capacity = quint32(qMin<qint64>(n, 0xFFFFFFFFll));
+    return true;
+}
+
+// ---- The map -------------------------------------------------------------------
+
+void ZebDefectPixelCorrection::_resetMap()
+{
+    quint32 capacity = 0;
+    if (!_readCapacity(&capacity))
+        capacity = 0;
+    ZebDefectPixelMap empty;
+    empty.reset(capacity);
+    _replaceMap(empty);
+}
+
+void ZebDefectPixelCorrection::_replaceMap(const ZebDefectPixelMap& map)
+{
+    m_map = map;
+    m_ui->btnUploadMapToCam->setEnabled(false);
+    m_ui->btnSaveMapToFile->setEnabled(false);
+}
+
+void ZebDefectPixelCorrection::_loadPatterns(QSettings* settings)
+{
+    if (settings)
+        m_templates = ZebDefectMatchTemplate::load(settings);
+}
+
+QSize ZebDefectPixelCorrection::_sensorFrame()
+{
+    QVariant width;
+    QVariant height;
+    if (readFeature(m_remoteDevice, "SensorWidth", width) && readFeature(m_remoteDevice, "SensorHeight", height)
+        && width.toLongLong() > 0 && height.toLongLong() > 0)
+        return QSize(width.toInt(), height.toInt());
+    return kDefaultFrame;
+}
+
+void ZebDefectPixelCorrection::_computePatternCodes()
+{
+    const QSize frame = _sensorFrame();
+    m_map.computeCodes(m_templates, frame.width(), frame.height());
+}
+
+// ---- Files ------------------------------------------------------------------------
+
+void ZebDefectPixelCorrection::_rememberFolder(const QString& filePath)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (folder == m_lastFolder)
+        return;
+    ZebSettings::instance().setValue(kDirectoryGroup, kFolderKey, folder);
+    m_lastFolder = folder;
+}
+
+bool ZebDefectPixelCorrection::_importMap()
+{
+    const QString folder = ZebSettings::instance().value(kDirectoryGroup, kFolderKey).toString();
+    const QString path = ZebFileDialog::getOpenFileName(nullptr, QStringLiteral("Import Map"), folder, kMapFilter);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // The new map is built aside: the window's map stays unless all went well.
+    quint32 capacity = 0;
+    if (!_readCapacity(&capacity)) {
+        QMessageBox::information(this, QStringLiteral("Import Map"),
+                                 QStringLiteral("Import Map Failed: map capacity unreadable"));
+        return false;
+    }
+    ZebDefectPixelMap imported;
+    imported.reset(capacity);
+    const ZebDefectPixelMap::ReadResult read = imported.read(file);
+    if (!read.complete || file.error() != QFileDevice::NoError)
+        return false;
+    _rememberFolder(path);
+    if (m_revision == 4) {
+        const QSize frame = _sensorFrame();
+        imported.computeCodes(m_templates, frame.width(), frame.height());
+    }
+    _replaceMap(imported);
+    if (read.dropped > 0)
+        QMessageBox::information(this, QStringLiteral("Import Map"),
+                                 QStringLiteral("%1 of %2 entries dropped: map capacity %3")
+                                     .arg(read.dropped)
+                                     .arg(read.offered)
+                                     .arg(capacity));
+    return true;
+}
+
+bool ZebDefectPixelCorrection::_exportMap()
+{
+    const QString folder = ZebSettings::instance().value(kDirectoryGroup, kFolderKey).toString();
+    const QString path = ZebFileDialog::getSaveFileName(nullptr, QStringLiteral("Export Map "), folder, kMapFilter);
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    if (!m_map.write(file) || !file.commit())
+        return false;
+    _rememberFolder(path);
+    return true;
+}
+
+void ZebDefectPixelCorrection::on_btnSaveMapToFile_clicked()
+{
+    if (_exportMap())
+        QMessageBox::information(this, QStringLiteral("Save Map"), QStringLiteral("save to file  successful!"));
+    else
+        QMessageBox::critical(this, QStringLiteral("Save Map"), QStringLiteral("save to file failed!"));
+}
+
+// ---- Camera transfer -------------------------------------------------------------
+
+bool ZebDefectPixelCorrection::_downloadMap()
+{
+    quint32 capacity = 0;
+    if (!_readCapacity(&capacity) || capacity == 0) {
+        QMessageBox::information(this, QString(), QStringLiteral(" Download Map Failed: empty map!"));
+        return false;
+    }
+    QVariant size;
+    const quint32 stored = _getMapSize(size) && size.isValid() ? quint32(qMax<qint64>(size.toLongLong(), 0)) : 0;
+    // Never more words than the map can hold, whatever the camera claims.
+    const quint32 words = qMin(stored, capacity);
+    QByteArray bytes(int(words) * 4, '\0');
+    if (words > 0
+        && (!m_deviceModule || !m_deviceModule->DeviceRead(kMapRegister, bytes.data(), quint64(bytes.size()))))
+        return false;
+
+    ZebDefectPixelMap downloaded;
+    downloaded.reset(capacity);
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    for (quint32 i = 0; i < words; ++i) {
+        const quint32 word = _wordAt(data + 4 * i);
+        if (word == ZebDefectPixelMap::kEndWord)
+            break;
+        const ZebDefectPixelEntry entry = ZebDefectPixelMap::decode(word, m_revision);
+        downloaded.add(entry.x, entry.y, entry.value);
+    }
+    _replaceMap(downloaded);
+    return true;
+}
+
+bool ZebDefectPixelCorrection::_uploadMapToCamera()
+{
+    QVariant selected;
+    if (!_getMapSelect(selected) || !selected.isValid()) {
+        QMessageBox::information(this, QString(), QStringLiteral("get selected map failed!"));
+        return false;
+    }
+    const qint64 map = selected.toLongLong();
+    if (map == 0) {
+        QMessageBox::information(this, kUploadTitle,
+                                 QStringLiteral(" Upload Failed:  upload to factory map protected !"));
+        return false;
+    }
+    // The words first, so that nothing is sent for a map without one.
+    const QVector<ZebDefectPixelEntry>& entries = m_map.entries();
+    QByteArray words;
+    int outOfRange = 0;
+    for (int j = 0; j < entries.size(); ++j) {
+        emit actionViewerUpdateProcessBar(false, int(qint64(j) * 100 / entries.size()));
+        quint32 word = 0;
+        switch (ZebDefectPixelMap::encode(entries[j], m_revision, &word)) {
+        case ZebDefectPixelMap::Encoding::Word:
+            words += _wordBytes(word);
+            break;
+        case ZebDefectPixelMap::Encoding::OutOfRange:
+            ++outOfRange;
+            break;
+        case ZebDefectPixelMap::Encoding::NotSent:
+            break;
+        }
+    }
+    if (!m_map.hasStorage() || words.isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Upload Defect Pixel Map "),
+                                 QStringLiteral("upload failed: empty map"));
+        return false;
+    }
+    if (!_writeRegister(kClearRegister, quint32(map))) {
+        QMessageBox::information(this, QStringLiteral(" Clear map failed         "), QStringLiteral("Protected map"));
+        return false;
+    }
+    if (!m_deviceModule || !m_deviceModule->DeviceWrite(kMapRegister, words.constData(), quint64(words.size()))) {
+        QMessageBox::information(this, kUploadTitle, QStringLiteral(" Upload Failed"));
+        return false;
+    }
+    _resetMap();
+    if (!_setCorrectionEnable(true)) {
+        QMessageBox::information(this, kUploadTitle, QStringLiteral("map uploaded, correction not switched on"));
+        return false;
+    }
+    if (outOfRange > 0)
+        QMessageBox::information(this, kUploadTitle,
+                                 QStringLiteral("%1 entries not uploaded: position or code out of range")
+                                     .arg(outOfRange));
+    emit actionViewerUpdateProcessBar(true, 100);
+    return true;
+}
+
+void ZebDefectPixelCorrection::on_btnUploadMapToCam_clicked()
+{
+    if (_isTLParamsLocked()) {
+        QMessageBox::critical(this, QStringLiteral("Upload Map"),
+                              QStringLiteral("stop streaming before uploading map to camera"));
+        return;
+    }
+    _uploadMapToCamera();
+}
