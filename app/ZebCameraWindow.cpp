@@ -8,6 +8,7 @@
 #include "ZebEventManager.h"
 #include "ZebEventViewer.h"
 #include "ZebSequencerWidget.h"
+#include "ZebIOConfigWidget.h"
 #include "ZebFeatureData.h"
 #include "ZebFeatureManager.h"
 #include "ZebFileDialog.h"
@@ -108,6 +109,8 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
             &ZebCameraWindow::onShowPixelHistogramWidget);
     connect(m_imageView, &ZebImageViewWidget::actionShowSequencerWidget, this,
             &ZebCameraWindow::onShowSequencerWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionShowIOConfigWidget, this,
+            &ZebCameraWindow::onShowIOConfigWidget);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitDefectPixelCorrection, this,
             &ZebCameraWindow::onInitDefectPixelCorection);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitShadingCorrection, this,
@@ -189,6 +192,7 @@ ZebCameraWindow::~ZebCameraWindow()
     delete m_eventViewer.data();
     delete m_pixelHistogram.data();
     delete m_sequencerWidget.data();
+    delete m_ioConfigWidget.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -416,6 +420,17 @@ void ZebCameraWindow::onShowSequencerWidget()
     }
     m_sequencerWidget->showNormal();
     m_sequencerWidget->activateWindow();
+}
+
+void ZebCameraWindow::onShowIOConfigWidget()
+{
+    const ZebWaitCursor cursor;
+    if (!m_ioConfigWidget) {
+        m_ioConfigWidget = new ZebIOConfigWidget(m_camera->remoteDeviceFeatureManager(), m_windowTitle, this);
+        connect(m_ioConfigWidget, &ZebIOConfigWidget::requestInvalidate, this, &ZebCameraWindow::_onRefreshClicked);
+    }
+    m_ioConfigWidget->showNormal();
+    m_ioConfigWidget->activateWindow();
 }
 
 // ---- Images and status bar ----------------------------------------------

@@ -20,6 +20,7 @@ class ZebCameraDataStream;
 class ZebEventManager;
 class ZebEventViewer;
 class ZebSequencerWidget;
+class ZebIOConfigWidget;
 class ZebImageViewWidget;
 class ZebPixelHistogramWidget;
 class ZebPropertyWidget;
@@ -90,6 +91,7 @@ public slots:
     void onShowEventViewerWidget();
     void onShowPixelHistogramWidget();
     void onShowSequencerWidget();
+    void onShowIOConfigWidget();
     void onInitDefectPixelCorection();
     void onInitShadingCorection();
 
@@ -154,6 +156,7 @@ private:
     QPointer<ZebEventViewer> m_eventViewer;
     QPointer<ZebPixelHistogramWidget> m_pixelHistogram;
     QPointer<ZebSequencerWidget> m_sequencerWidget;
+    QPointer<ZebIOConfigWidget> m_ioConfigWidget;
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;
     bool m_readOnly = false;

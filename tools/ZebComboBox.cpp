@@ -1,0 +1,11 @@
+#include "ZebComboBox.h"
+
+#include <QWheelEvent>
+
+void ZebComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}
