@@ -9,6 +9,7 @@
 #include "ZebEventViewer.h"
 #include "ZebSequencerWidget.h"
 #include "ZebIOConfigWidget.h"
+#include "ZebLineStatusWidget.h"
 #include "ZebFeatureData.h"
 #include "ZebFeatureManager.h"
 #include "ZebFileDialog.h"
@@ -111,6 +112,8 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
             &ZebCameraWindow::onShowSequencerWidget);
     connect(m_imageView, &ZebImageViewWidget::actionShowIOConfigWidget, this,
             &ZebCameraWindow::onShowIOConfigWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionShowLineStatusWidget, this,
+            &ZebCameraWindow::onShowLineStatusWidget);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitDefectPixelCorrection, this,
             &ZebCameraWindow::onInitDefectPixelCorection);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitShadingCorrection, this,
@@ -193,6 +196,7 @@ ZebCameraWindow::~ZebCameraWindow()
     delete m_pixelHistogram.data();
     delete m_sequencerWidget.data();
     delete m_ioConfigWidget.data();
+    delete m_lineStatusWidget.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -431,6 +435,15 @@ void ZebCameraWindow::onShowIOConfigWidget()
     }
     m_ioConfigWidget->showNormal();
     m_ioConfigWidget->activateWindow();
+}
+
+void ZebCameraWindow::onShowLineStatusWidget()
+{
+    const ZebWaitCursor cursor;
+    if (!m_lineStatusWidget)
+        m_lineStatusWidget = new ZebLineStatusWidget(m_camera->remoteDeviceFeatureManager(), m_windowTitle, this);
+    m_lineStatusWidget->showNormal();
+    m_lineStatusWidget->activateWindow();
 }
 
 // ---- Images and status bar ----------------------------------------------

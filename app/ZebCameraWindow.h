@@ -21,6 +21,7 @@ class ZebEventManager;
 class ZebEventViewer;
 class ZebSequencerWidget;
 class ZebIOConfigWidget;
+class ZebLineStatusWidget;
 class ZebImageViewWidget;
 class ZebPixelHistogramWidget;
 class ZebPropertyWidget;
@@ -92,6 +93,7 @@ public slots:
     void onShowPixelHistogramWidget();
     void onShowSequencerWidget();
     void onShowIOConfigWidget();
+    void onShowLineStatusWidget();
     void onInitDefectPixelCorection();
     void onInitShadingCorection();
 
@@ -157,6 +159,7 @@ private:
     QPointer<ZebPixelHistogramWidget> m_pixelHistogram;
     QPointer<ZebSequencerWidget> m_sequencerWidget;
     QPointer<ZebIOConfigWidget> m_ioConfigWidget;
+    QPointer<ZebLineStatusWidget> m_lineStatusWidget;
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;
     bool m_readOnly = false;
