@@ -7,20 +7,16 @@
 
 #include <algorithm>
 
-namespace {
+ZebPixelHistogramModel::ZebPixelHistogramModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
 
-QFont headerFont()
+QFont ZebPixelHistogramModel::headerFont()
 {
     QFont font(QStringLiteral("sans"), 10);
     font.setWeight(QFont::Bold);
     return font;
-}
-
-} // namespace
-
-ZebPixelHistogramModel::ZebPixelHistogramModel(QObject* parent)
-    : QAbstractTableModel(parent)
-{
 }
 
 QString ZebPixelHistogramModel::monoFormatName(quint64 format)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QRect>
 #include <QVector>
 
@@ -33,6 +34,8 @@ public:
     // Counts of a band column (1 to 3); empty when the band has none.
     const QVector<quint64>& bandCounts(int column) const;
 
+    // Bold "sans" 10 pt of the headers (and the statistics' band names).
+    static QFont headerFont();
     // Header text of a format's count column ("Mono8" ... "Mono16"), or null.
     static QString monoFormatName(quint64 format);
 

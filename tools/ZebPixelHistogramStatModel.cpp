@@ -7,17 +7,6 @@
 #include <QColor>
 #include <QFont>
 
-namespace {
-
-QFont boldFont()
-{
-    QFont font(QStringLiteral("sans"), 10);
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
-} // namespace
-
 ZebPixelHistogramStatModel::ZebPixelHistogramStatModel(QObject* parent)
     : QAbstractTableModel(parent)
 {
@@ -55,7 +44,7 @@ QVariant ZebPixelHistogramStatModel::data(const QModelIndex& index, int role) co
         default: return QVariant();
         }
     case Qt::FontRole:
-        return index.column() == 0 ? QVariant(boldFont()) : QVariant();
+        return index.column() == 0 ? QVariant(ZebPixelHistogramModel::headerFont()) : QVariant();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
     case Qt::BackgroundRole:
@@ -93,7 +82,7 @@ QVariant ZebPixelHistogramStatModel::headerData(int section, Qt::Orientation ori
     if (orientation == Qt::Vertical)
         return QVariant();
     if (role == Qt::FontRole)
-        return boldFont();
+        return ZebPixelHistogramModel::headerFont();
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (section) {
