@@ -143,7 +143,8 @@ void ZebAcqThreadAutoSave::run()
             + settings.value(QStringLiteral("Settings"), QStringLiteral("AutoSaveFormat"),
                              QStringLiteral("PNG"))
                   .toString();
-        const bool written = ZebUtil::saveImageToFile(path, image);
+        int error = 0;
+        const bool written = ZebUtil::saveImageToFile(path, image, &error);
         freeImage(image);
         {
             QMutexLocker locker(&m_queueLock);
@@ -160,6 +161,7 @@ void ZebAcqThreadAutoSave::run()
         if (++failuresInARow >= kMaxFailuresInARow) {
             ZebLogTrace(ZebLogError, "%s Auto-save ended after %d failed writes!",
                         "ZebAcqThreadAutoSave::run", failuresInARow);
+            emit seriesFailed(path, error);
             break;
         }
     }

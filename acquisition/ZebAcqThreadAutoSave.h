@@ -34,6 +34,9 @@ public:
 
 signals:
     void imageSaved();
+    // The series ended after kMaxFailuresInARow failed writes; the last
+    // file that could not be written and the SDK's code.
+    void seriesFailed(QString path, int error);
 
 protected:
     void run() override;

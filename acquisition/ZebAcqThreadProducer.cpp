@@ -27,6 +27,7 @@ ZebAcqThreadProducer::ZebAcqThreadProducer(ZebAcqEngine* engine,
 {
     m_autoSave = new ZebAcqThreadAutoSave(this);
     connect(m_autoSave, &ZebAcqThreadAutoSave::imageSaved, this, &ZebAcqThreadProducer::imageSaved);
+    connect(m_autoSave, &ZebAcqThreadAutoSave::seriesFailed, this, &ZebAcqThreadProducer::autoSaveFailed);
 }
 
 ZebAcqThreadProducer::~ZebAcqThreadProducer()

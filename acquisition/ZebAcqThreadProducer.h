@@ -39,6 +39,7 @@ signals:
     void imageLost(QString imageLost);
     void acquisitionError(int error);
     void imageSaved();
+    void autoSaveFailed(QString path, int error);
 
 protected:
     void run() override;

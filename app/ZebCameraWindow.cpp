@@ -2,6 +2,7 @@
 
 #include "ZebAcqBufferManager.h"
 #include "ZebAcqEngine.h"
+#include "ZebAcqThreadAutoSave.h"
 #include "ZebBalloonTip.h"
 #include "ZebCamera.h"
 #include "ZebCameraDataStream.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDebug>
+#include <QDir>
 #include <QDockWidget>
 #include <QEvent>
 #include <QFileInfo>
@@ -164,6 +166,7 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
                 &ZebCameraDataStream::onEnableAutoSave);
         connect(m_dataStream, &ZebCameraDataStream::imageSaved, m_propertyWidget,
                 &ZebPropertyWidget::OnImageSaveComplete);
+        connect(m_dataStream, &ZebCameraDataStream::autoSaveFailed, this, &ZebCameraWindow::_onAutoSaveFailed);
     }
 
     _buildStatusBar();
@@ -247,18 +250,27 @@ QLabel* ZebCameraWindow::_addLabel(QLabel& label, const QString& name, const QSt
 
 void ZebCameraWindow::_buildStatusBar()
 {
-    _addLabel(m_imageIdLabel, QStringLiteral("imageIdLabel"), QStringLiteral("Image ID: "), 120);
-    _addLabel(m_imageLostLabel, QStringLiteral("imageLostLabel"), QStringLiteral("Image Lost: "), 120);
-    _addLabel(m_timestampLabel, QStringLiteral("timestampLabel"), QStringLiteral("Timestamp: "), 230);
-    _addLabel(m_xLabel, QStringLiteral("xLabel"), QStringLiteral("X"), 60);
-    _addLabel(m_yLabel, QStringLiteral("yLabel"), QStringLiteral("Y"), 60);
-    // At least the designed width, and room for the widest colour value in this font.
-    const int pixelWidth =
-        std::max(140, m_pixelValueLabel.fontMetrics().horizontalAdvance(QStringLiteral("RGB: R=255 G=255 B=255")) + 8);
-    _addLabel(m_pixelValueLabel, QStringLiteral("pixelValueLabel"), QString(), pixelWidth);
-    _addLabel(m_cameraFpsLabel, QStringLiteral("cameraFpsLabel"), QStringLiteral("Camera FPS: "), 120);
-    _addLabel(m_dataRateLabel, QStringLiteral("dataRateLabel"), QStringLiteral("Data Rate(MB/s)"), 200);
-    _addLabel(m_zoomLabel, QStringLiteral("zoomLabel"), QStringLiteral("Zoom: 100%"), 120);
+    // Each label at least its designed width, and room for its widest value
+    // in the current font: 64-bit IDs and time stamps, rates of four digits.
+    const auto fit = [](const QLabel& label, int designed, const QString& widest) {
+        return std::max(designed, label.fontMetrics().horizontalAdvance(widest) + 8);
+    };
+    _addLabel(m_imageIdLabel, QStringLiteral("imageIdLabel"), QStringLiteral("Image ID: "),
+              fit(m_imageIdLabel, 120, QStringLiteral("Image ID: 4294967295")));
+    _addLabel(m_imageLostLabel, QStringLiteral("imageLostLabel"), QStringLiteral("Image Lost: "),
+              fit(m_imageLostLabel, 120, QStringLiteral("Image Lost: 4294967295")));
+    _addLabel(m_timestampLabel, QStringLiteral("timestampLabel"), QStringLiteral("Timestamp: "),
+              fit(m_timestampLabel, 230, QStringLiteral("Timestamp: 18446744073709551615")));
+    _addLabel(m_xLabel, QStringLiteral("xLabel"), QStringLiteral("X"), fit(m_xLabel, 60, QStringLiteral("X: 65535")));
+    _addLabel(m_yLabel, QStringLiteral("yLabel"), QStringLiteral("Y"), fit(m_yLabel, 60, QStringLiteral("Y: 65535")));
+    _addLabel(m_pixelValueLabel, QStringLiteral("pixelValueLabel"), QString(),
+              fit(m_pixelValueLabel, 140, QStringLiteral("RGB: R=255 G=255 B=255")));
+    _addLabel(m_cameraFpsLabel, QStringLiteral("cameraFpsLabel"), QStringLiteral("Camera FPS: "),
+              fit(m_cameraFpsLabel, 120, QStringLiteral("Camera FPS: 9999.9")));
+    _addLabel(m_dataRateLabel, QStringLiteral("dataRateLabel"), QStringLiteral("Data Rate(MB/s)"),
+              fit(m_dataRateLabel, 200, QStringLiteral("Data Rate(MB/s): 99999.9999")));
+    _addLabel(m_zoomLabel, QStringLiteral("zoomLabel"), QStringLiteral("Zoom: 100%"),
+              fit(m_zoomLabel, 120, QStringLiteral("Zoom: 10000.00%")));
     _addLabel(m_messageLabel, QStringLiteral("messageLabel"), QString(), 0);
     // The labels keep their reading order left to right in the mirrored bar.
     for (QLabel* label : {&m_imageIdLabel, &m_imageLostLabel, &m_timestampLabel, &m_xLabel, &m_yLabel,
@@ -727,6 +739,30 @@ void ZebCameraWindow::_onSaveImage()
     const QString folder = QFileInfo(path).absolutePath();
     if (folder != lastFolder)
         settings.setValue(QStringLiteral("Directory"), QStringLiteral("SaveImageDir"), folder);
+}
+
+void ZebCameraWindow::_onAutoSaveFailed(const QString& path, int error)
+{
+    if (!m_propertyWidget)
+        return;
+    m_propertyWidget->OnAutoSaveEnded();
+    QString reason;
+    switch (error) {
+    case ZK_ERR_IO:
+        reason = QStringLiteral("the file could not be created; is the folder there and writable?");
+        break;
+    case ZK_ERR_INVALID_PARAMETER:
+        reason = QStringLiteral("the image format cannot be saved in this file type");
+        break;
+    default:
+        reason = QStringLiteral("the SDK refused the image");
+        break;
+    }
+    QMessageBox::critical(m_propertyWidget, QStringLiteral("Auto Save"),
+                          QStringLiteral("Auto Save stopped after %1 failed writes.\n\n%2 could not be written:\n%3 (error %4)")
+                              .arg(ZebAcqThreadAutoSave::kMaxFailuresInARow)
+                              .arg(QDir::toNativeSeparators(path), reason)
+                              .arg(error));
 }
 
 void ZebCameraWindow::_onImageSaveCompleted(int status, QString fileName)

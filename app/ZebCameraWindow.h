@@ -112,6 +112,7 @@ private slots:
     void _onSnap();
     void _onSaveImage();
     void _onImageSaveCompleted(int status, QString fileName);
+    void _onAutoSaveFailed(const QString& path, int error);
     void _onSaveSettings();
     void _onLoadSettings();
     void _onShowFeatureTree();

@@ -216,6 +216,16 @@ void ZebPropertyWidget::_onFeatureTreeWidgetChange(int index)
         tree->refreshFeatures();
 }
 
+void ZebPropertyWidget::OnAutoSaveEnded()
+{
+    if (!ui->chkAutoSave->isChecked())
+        return;
+    const bool blocked = ui->chkAutoSave->blockSignals(true);
+    ui->chkAutoSave->setChecked(false);
+    ui->chkAutoSave->blockSignals(blocked);
+    _onChkAutoSaveClicked(false);
+}
+
 void ZebPropertyWidget::_onChkAutoSaveClicked(bool bChecked)
 {
     if (bChecked) {

@@ -49,6 +49,8 @@ signals:
 public slots:
     void OnInvalidateRequested(QString featureName, QString condition);
     void OnImageSaveComplete();
+    // The series ended by itself: Auto Save is switched off as by the user.
+    void OnAutoSaveEnded();
     void OnUpdateXML();
 
 private slots:

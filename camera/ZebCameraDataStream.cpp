@@ -20,6 +20,8 @@ ZebCameraDataStream::ZebCameraDataStream(ZK_HANDLE remoteDeviceHandle, ZK_HANDLE
     m_engine = new ZebAcqEngine(remoteDeviceHandle, streamHandle);
     connect(m_engine->producer(), &ZebAcqThreadProducer::imageSaved, this,
             &ZebCameraDataStream::imageSaved);
+    connect(m_engine->producer(), &ZebAcqThreadProducer::autoSaveFailed, this,
+            &ZebCameraDataStream::autoSaveFailed);
 }
 
 ZebCameraDataStream::~ZebCameraDataStream()

@@ -56,6 +56,8 @@ signals:
     void imageLost(QString numImageLost);
     void acquisitionError(int error);
     void imageSaved();
+    // An auto-save series ended because its files could not be written.
+    void autoSaveFailed(QString path, int error);
 
 private:
     void _connectSignals();

@@ -167,12 +167,15 @@ int ZebUtil::imageFileFormat(const QString& path)
     return 0; // PNG, and anything else
 }
 
-bool ZebUtil::saveImageToFile(const QString& path, const ZK_BUFFER_INFO& image)
+bool ZebUtil::saveImageToFile(const QString& path, const ZK_BUFFER_INFO& image, int* result)
 {
     ZK_BUFFER_INFO copy = image;
     copy.pixelType = toPfnc(image.pixelType);
     const QByteArray encoded = QFile::encodeName(path);
-    return ZKUtilSaveImageToFile(&copy, encoded.constData(), imageFileFormat(path)) == 0;
+    const int rc = ZKUtilSaveImageToFile(&copy, encoded.constData(), imageFileFormat(path));
+    if (result)
+        *result = rc;
+    return rc == 0;
 }
 
 bool ZebUtil::copyImageBuffer(ZK_BUFFER_INFO& out, const ZK_BUFFER_INFO& in)

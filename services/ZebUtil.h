@@ -54,7 +54,8 @@ public:
 
     // Image save: format code of a path's suffix (0 PNG, 1 BMP, 2 RAW).
     static int imageFileFormat(const QString& path);
-    static bool saveImageToFile(const QString& path, const ZK_BUFFER_INFO& image);
+    // result (optional) receives the SDK's code.
+    static bool saveImageToFile(const QString& path, const ZK_BUFFER_INFO& image, int* result = nullptr);
     // Copies the pixels into new memory (release with delete[] on a
     // unsigned char pointer) and the image fields; the rest stays zero.
     static bool copyImageBuffer(ZK_BUFFER_INFO& out, const ZK_BUFFER_INFO& in);

@@ -1,6 +1,8 @@
 #include "DialogAnswers.h"
 #include "ZebAcqBuffer.h"
 #include "ZebAcqEngine.h"
+#include "ZebAcqThreadAutoSave.h"
+#include "ZebAcqThreadProducer.h"
 #include "ZebAcqBufferManager.h"
 #include "ZebApplicationSetup.h"
 #include "ZebCamera.h"
@@ -31,6 +33,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -80,7 +83,10 @@ private slots:
     void settingsFileNameIsSafe_data();
     void settingsFileNameIsSafe();
     void liveImagesFillTheStatusBar();
+    void statusBarValuesAreNotCutOff_data();
+    void statusBarValuesAreNotCutOff();
     void snapPausesWithOneImageAndRestartWorks();
+    void testPatternAndExposureShowInTheImage();
     void pixelReadoutShowsTheCamerasValue_data();
     void pixelReadoutShowsTheCamerasValue();
     void saveImageWritesTheChosenFormat_data();
@@ -100,6 +106,7 @@ private slots:
     void logMenuDrivesTheSdkLog();
     void logLevelBitsFollowTheirActions();
     void autoSaveFormatIsStoredAndUsed();
+    void autoSaveThatCannotWriteEndsAndSaysWhy();
     void assistantsFollowTheActiveWindow();
     void pixelHistogramFollowsTheLiveImage();
     void closingWithTwoStreamingCamerasShutsDownInOrder();
@@ -254,6 +261,50 @@ void tst_ZebCameraWindow::settingsFileNameIsSafe()
     QCOMPARE(ZebCameraWindow::settingsFileBaseName(model, QStringLiteral("GEV"), version), name);
 }
 
+void tst_ZebCameraWindow::statusBarValuesAreNotCutOff_data()
+{
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("application font") << 0;
+    QTest::newRow("large font") << 16;
+}
+
+// The widest value of each label fits it, in the font the window has:
+// "Camera FPS: 1000.0" and the rest are shown whole.
+void tst_ZebCameraWindow::statusBarValuesAreNotCutOff()
+{
+    QFETCH(int, pointSize);
+    struct FontBack {
+        QFont font = QApplication::font();
+        ~FontBack() { QApplication::setFont(font); }
+    } original;
+    if (pointSize > 0) {
+        QFont large = original.font;
+        large.setPointSize(pointSize);
+        QApplication::setFont(large);
+    }
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kMono);
+    QVERIFY(window);
+    QVERIFY(QMetaObject::invokeMethod(window, "_onUpdateFrameRate", Q_ARG(QString, QStringLiteral("1000.0"))));
+    QVERIFY(QMetaObject::invokeMethod(window, "_onUpdateDataRate", Q_ARG(QString, QStringLiteral("12345.6789"))));
+    QVERIFY(QMetaObject::invokeMethod(window, "_onUpdateImageLost", Q_ARG(QString, QStringLiteral("4294967295"))));
+    QVERIFY(QMetaObject::invokeMethod(window, "_onUpdateZoomPercentage", Q_ARG(double, 6400.0)));
+    const QStringList expected = {"Camera FPS: 1000.0", "Data Rate(MB/s): 12345.6789", "Image Lost: 4294967295",
+                                  "Zoom: 6400.00%"};
+    const QStringList names = {"cameraFpsLabel", "dataRateLabel", "imageLostLabel", "zoomLabel"};
+    for (int i = 0; i < names.size(); ++i) {
+        const auto* label = window->statusBar()->findChild<QLabel*>(names.at(i));
+        QVERIFY(label);
+        QCOMPARE(label->text(), expected.at(i));
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                 qPrintable(QStringLiteral("%1: %2 < %3").arg(names.at(i)).arg(label->contentsRect().width())
+                                .arg(label->fontMetrics().horizontalAdvance(label->text()))));
+    }
+    // Designed widths stay the minimum.
+    QVERIFY(window->statusBar()->findChild<QLabel*>("timestampLabel")->width() >= 230);
+    QVERIFY(window->statusBar()->findChild<QLabel*>("cameraFpsLabel")->width() >= 120);
+}
+
 void tst_ZebCameraWindow::liveImagesFillTheStatusBar()
 {
     startViewer();
@@ -336,6 +387,52 @@ void tst_ZebCameraWindow::snapPausesWithOneImageAndRestartWorks()
     // Frame IDs start again from 1 after a restart.
     QTRY_VERIFY(imageId(window) > 0 && imageId(window) < 50);
     QTRY_VERIFY(imageId(window) > 2);
+}
+
+// What an engineer checks first: each TestPattern entry shows its own
+// picture, and twice the exposure brightens the mid-grey ramp.
+void tst_ZebCameraWindow::testPatternAndExposureShowInTheImage()
+{
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kMono);
+    QVERIFY(window);
+    ZebFeatureManager* remote = window->camera()->remoteDeviceFeatureManager();
+    QVERIFY(remote->SetValueEnum("PixelFormat", "Mono8"));
+    const auto snapped = [&](const QString& pattern, double exposure) {
+        if (!remote->SetValueEnum("TestPattern", pattern) || !remote->SetValue("ExposureTime", exposure))
+            return QByteArray();
+        const QString before = window->statusText("timestampLabel");
+        QTest::mouseClick(button(window, "toolBtnSnap"), Qt::LeftButton);
+        if (!QTest::qWaitFor([&] { return window->statusText("timestampLabel") != before; }, 10000))
+            return QByteArray();
+        const ZebAcqBuffer* held = window->dataStream()->engine()->bufferManager()->bufferInUse();
+        QTest::mouseClick(button(window, "toolBtnStop"), Qt::LeftButton);
+        if (!held || !held->displayBuffer())
+            return QByteArray();
+        const ZK_BUFFER_INFO shown = held->displayBuffer()->getInfo();
+        return QByteArray(static_cast<const char*>(shown.data), int(shown.width * shown.height));
+    };
+    const auto mean = [](const QByteArray& pixels) {
+        double sum = 0;
+        for (char c : pixels)
+            sum += uchar(c);
+        return pixels.isEmpty() ? -1.0 : sum / pixels.size();
+    };
+    QList<QByteArray> images;
+    for (const QString& pattern : {"Off", "GreyHorizontalRamp", "GreyVerticalRamp", "GreyDiagonalRampMoving"}) {
+        images << snapped(pattern, 10000.0);
+        QVERIFY2(!images.last().isEmpty(), qPrintable(pattern));
+    }
+    for (int a = 0; a < images.size(); ++a) {
+        for (int b = a + 1; b < images.size(); ++b)
+            QVERIFY(images.at(a) != images.at(b));
+    }
+    const double grey = mean(images.at(1));
+    QVERIFY(grey > 100 && grey < 155); // mid-grey
+    const double brighter = mean(snapped("GreyHorizontalRamp", 20000.0));
+    QVERIFY2(brighter > grey * 1.3, qPrintable(QStringLiteral("%1 -> %2").arg(grey).arg(brighter)));
+    QVERIFY(remote->SetValueEnum("TestPattern", "Off"));
+    QVERIFY(remote->SetValue("ExposureTime", 10000.0));
 }
 
 void tst_ZebCameraWindow::pixelReadoutShowsTheCamerasValue_data()
@@ -817,6 +914,39 @@ void tst_ZebCameraWindow::autoSaveFormatIsStoredAndUsed()
     QTRY_COMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 2);
     for (const QString& name : QDir(folder.path()).entryList(QDir::Files))
         QVERIFY2(name.startsWith("ZKG-130M_21A0011_") && name.endsWith(".RAW"), qPrintable(name));
+}
+
+// A series whose files cannot be written ends after a few failures: the
+// panel switches Auto Save off and the user is told once, with the file and
+// the error.
+void tst_ZebCameraWindow::autoSaveThatCannotWriteEndsAndSaysWhy()
+{
+    startViewer();
+    ZebCameraWindow* window = openCamera("GEV", kMono);
+    QVERIFY(window);
+    const QString missing = m_tmp.filePath("gone/images");
+    auto* check = window->propertyWidget()->findChild<QCheckBox*>("chkAutoSave");
+    auto* count = window->propertyWidget()->findChild<QSpinBox*>("spinAutoSaveCount");
+    count->setValue(50);
+    ZebMessageBoxCatcher boxes;
+    m_dialogs.paths << missing;
+    check->click();
+    QVERIFY(check->isChecked());
+    QVERIFY(!count->isEnabled());
+    start(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!check->isChecked(), 10000);
+    QVERIFY(count->isEnabled());
+    QTRY_COMPARE(boxes.texts().size(), 1);
+    QCOMPARE(boxes.titles().first(), QStringLiteral("Auto Save"));
+    const QString text = boxes.texts().first();
+    QVERIFY2(text.contains(missing + QStringLiteral("/ZKG-130M_21A0011_")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("error -1010")), qPrintable(text));
+    // Told once: the camera streams on without another word.
+    const qint64 shown = imageId(window);
+    QTRY_VERIFY(imageId(window) > shown + 5);
+    QCOMPARE(boxes.texts().size(), 1);
+    QVERIFY(!window->dataStream()->engine()->producer()->autoSaveThread()->isRunning());
+    QVERIFY(!QDir(missing).exists());
 }
 
 void tst_ZebCameraWindow::assistantsFollowTheActiveWindow()

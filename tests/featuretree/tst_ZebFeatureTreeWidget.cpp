@@ -43,6 +43,7 @@ private slots:
     void reloadRefreshesTheFeatureList();
     void sdkInvalidationReachesTheRowOnlyWhileEnabled();
     void refreshFeaturesRereadsWatchedFeatures();
+    void resultingFrameRateFollowsWithoutRefresh();
     void invalidateFeatureUnderCondition_data();
     void invalidateFeatureUnderCondition();
     void highlightFeature_data();
@@ -331,6 +332,26 @@ void tst_ZebFeatureTreeWidget::refreshFeaturesRereadsWatchedFeatures()
     tree->setInvalidationEnabled(false);
     tree->refreshFeatures();
     QCOMPARE(gainShown(tree), 4.5);
+}
+
+// Writing the exposure or the frame rate invalidates the resulting frame
+// rate in our SDK: its row follows at once, with no Refresh.
+void tst_ZebFeatureTreeWidget::resultingFrameRateFollowsWithoutRefresh()
+{
+    QVERIFY(remote()->SetValue(QStringLiteral("AcquisitionFrameRate"), 30.0));
+    ZebFeatureTreeWidget* tree = makeTree(1);
+    view(tree)->expand(row(tree, QStringLiteral("AcquisitionControl")));
+    const auto shown = [&] {
+        return featureData(row(tree, QStringLiteral("AcquisitionResultingFrameRate"))).value.toDouble();
+    };
+    QCOMPARE(shown(), 30.0);
+    QVERIFY(remote()->SetValue(QStringLiteral("ExposureTime"), 50000.0)); // 20 frames a second at most
+    QTRY_COMPARE(shown(), 20.0);
+    QVERIFY(remote()->SetValue(QStringLiteral("AcquisitionFrameRate"), 12.5));
+    QTRY_COMPARE(shown(), 12.5);
+    QVERIFY(remote()->SetValue(QStringLiteral("ExposureTime"), 10000.0));
+    QVERIFY(remote()->SetValue(QStringLiteral("AcquisitionFrameRate"), 30.0));
+    QTRY_COMPARE(shown(), 30.0);
 }
 
 // The refreshed feature is Gain, changed behind the tree's back; the

@@ -1,4 +1,6 @@
+#include "ZebCameraDataStream.h"
 #include "ZebEventViewer.h"
+#include "ZebFeatureManager.h"
 #include "ZebSdk.h"
 #include "ZebSdkMetaTypes.h"
 #include "ZebSimSdk.h"
@@ -60,6 +62,7 @@ private slots:
     void dataStreamBlocks_data();
     void dataStreamBlocks();
     void raisedEventsAppearInTheirLogs();
+    void exposureEndEventsWhileStreaming();
     void dataStreamEventsNotSupported();
     void remoteDeviceSubscriptionFails();
     void logsKeepTheirBlockLimit_data();
@@ -224,6 +227,28 @@ void tst_ZebEventViewer::raisedEventsAppearInTheirLogs()
 
     box("chkEnableDataStream")->setChecked(false);
     QCOMPARE(calls(QStringLiteral("ZKEventUnRegister ")), 1);
+}
+
+// The camera itself raises ExposureEnd once a frame while that notification
+// is on: the viewer lists them while the camera streams, and nothing else
+// (every other notification is off).
+void tst_ZebEventViewer::exposureEndEventsWhileStreaming()
+{
+    ZebFeatureManager remote(m_device->remoteDevice());
+    QVERIFY(remote.SetValueEnum(QStringLiteral("EventSelector"), QStringLiteral("ExposureEnd")));
+    QVERIFY(remote.SetValueEnum(QStringLiteral("EventNotification"), QStringLiteral("On")));
+    m_viewer->show();
+    box("chkEnableRemoteDevice")->setChecked(true);
+    ZebCameraDataStream stream(m_device->remoteDevice(), m_device->stream());
+    QVERIFY(stream.Start(-1));
+    QVERIFY(stream.startCommand());
+    const auto exposureEnds = [this] {
+        return log("txtRemoteDevice")->toPlainText().count(QStringLiteral("EventID\t: 9008 (Exposure End)"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(exposureEnds() >= 3, 10000);
+    stream.Stop();
+    const QString text = log("txtRemoteDevice")->toPlainText();
+    QCOMPARE(text.count(QStringLiteral("EventID\t: ")), text.count(QStringLiteral("EventID\t: 9008 (Exposure End)")));
 }
 
 void tst_ZebEventViewer::dataStreamEventsNotSupported()
