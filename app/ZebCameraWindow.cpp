@@ -250,17 +250,18 @@ QLabel* ZebCameraWindow::_addLabel(QLabel& label, const QString& name, const QSt
 
 void ZebCameraWindow::_buildStatusBar()
 {
-    // Each label at least its designed width, and room for its widest value
-    // in the current font: 64-bit IDs and time stamps, rates of four digits.
+    // Each label at least its designed width, and room for its widest likely
+    // value in the current font: IDs of seven digits, time stamps of fifteen,
+    // rates of four digits before the point.
     const auto fit = [](const QLabel& label, int designed, const QString& widest) {
-        return std::max(designed, label.fontMetrics().horizontalAdvance(widest) + 8);
+        return std::max(designed, label.fontMetrics().horizontalAdvance(widest) + 6);
     };
     _addLabel(m_imageIdLabel, QStringLiteral("imageIdLabel"), QStringLiteral("Image ID: "),
-              fit(m_imageIdLabel, 120, QStringLiteral("Image ID: 4294967295")));
+              fit(m_imageIdLabel, 120, QStringLiteral("Image ID: 9999999")));
     _addLabel(m_imageLostLabel, QStringLiteral("imageLostLabel"), QStringLiteral("Image Lost: "),
-              fit(m_imageLostLabel, 120, QStringLiteral("Image Lost: 4294967295")));
+              fit(m_imageLostLabel, 120, QStringLiteral("Image Lost: 99999")));
     _addLabel(m_timestampLabel, QStringLiteral("timestampLabel"), QStringLiteral("Timestamp: "),
-              fit(m_timestampLabel, 230, QStringLiteral("Timestamp: 18446744073709551615")));
+              fit(m_timestampLabel, 230, QStringLiteral("Timestamp: 999999999999999")));
     _addLabel(m_xLabel, QStringLiteral("xLabel"), QStringLiteral("X"), fit(m_xLabel, 60, QStringLiteral("X: 65535")));
     _addLabel(m_yLabel, QStringLiteral("yLabel"), QStringLiteral("Y"), fit(m_yLabel, 60, QStringLiteral("Y: 65535")));
     _addLabel(m_pixelValueLabel, QStringLiteral("pixelValueLabel"), QString(),
@@ -268,9 +269,9 @@ void ZebCameraWindow::_buildStatusBar()
     _addLabel(m_cameraFpsLabel, QStringLiteral("cameraFpsLabel"), QStringLiteral("Camera FPS: "),
               fit(m_cameraFpsLabel, 120, QStringLiteral("Camera FPS: 9999.9")));
     _addLabel(m_dataRateLabel, QStringLiteral("dataRateLabel"), QStringLiteral("Data Rate(MB/s)"),
-              fit(m_dataRateLabel, 200, QStringLiteral("Data Rate(MB/s): 99999.9999")));
+              fit(m_dataRateLabel, 200, QStringLiteral("Data Rate(MB/s): 9999.9999")));
     _addLabel(m_zoomLabel, QStringLiteral("zoomLabel"), QStringLiteral("Zoom: 100%"),
-              fit(m_zoomLabel, 120, QStringLiteral("Zoom: 10000.00%")));
+              fit(m_zoomLabel, 120, QStringLiteral("Zoom: 1600.00%")));
     _addLabel(m_messageLabel, QStringLiteral("messageLabel"), QString(), 0);
     // The labels keep their reading order left to right in the mirrored bar.
     for (QLabel* label : {&m_imageIdLabel, &m_imageLostLabel, &m_timestampLabel, &m_xLabel, &m_yLabel,
