@@ -35,6 +35,7 @@ void ZebDiscoveryThread::endDiscovery(unsigned long waitMs)
     {
         QMutexLocker locker(&m_lock);
         m_stop = true;
+        m_stopRequested.wakeAll();
     }
     if (!wait(waitMs)) {
         terminate();
@@ -60,7 +61,11 @@ void ZebDiscoveryThread::run()
         for (const ZK_INTERFACE_INFO& interfaceInfo : qAsConst(interfaces))
             m_cameraManager->DiscoverCameras(interfaceInfo, cameras, timeout);
         emit cameraDiscovered(cameras);
-        QThread::msleep(kPassIntervalMs);
+        // The pause between passes, cut short by a stop: hiding the
+        // discovery window does not wait it out.
+        QMutexLocker locker(&m_lock);
+        if (!m_stop)
+            m_stopRequested.wait(&m_lock, kPassIntervalMs);
     }
     ZebLogTrace(ZebLogEntryExit, "%s Exit!", "ZebDiscoveryThread::run");
 }

@@ -4,6 +4,7 @@
 
 #include <QMutex>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <climits>
 
@@ -21,8 +22,8 @@ public:
 
     // Starts the loop unless it runs; every enumeration gets timeoutMs.
     void beginDiscovery(int timeoutMs, QThread::Priority priority = QThread::InheritPriority);
-    // Asks the loop to end after its pass and sleep, and waits up to waitMs;
-    // terminates the thread if the wait fails.
+    // Asks the loop to end after its pass (the pause between passes ends at
+    // once) and waits up to waitMs; terminates the thread if the wait fails.
     void endDiscovery(unsigned long waitMs = ULONG_MAX);
 
     static constexpr unsigned long kPassIntervalMs = 700;
@@ -35,6 +36,7 @@ protected:
 
 private:
     QMutex m_lock; // guards m_stop and m_timeoutMs
+    QWaitCondition m_stopRequested;
     bool m_stop = false;
     int m_timeoutMs = 0;
     ZebCameraManager* const m_cameraManager;

@@ -561,8 +561,10 @@ void tst_ZebDiscoveryWidget::hidingStopsEnumeration()
     QVERIFY(!m_widget->isVisible());
     for (ZebCameraManager* manager : qAsConst(m_managers))
         QVERIFY(!manager->isDiscovering());
+    // Every thread has ended: nothing is left that could enumerate, and the
+    // passes still queued for the window change nothing.
     const int calls = m_calls.lines().size();
-    QTest::qWait(2 * 700);
+    QCoreApplication::processEvents();
     QCOMPARE(m_calls.lines().size(), calls);
 
     // Shown again, discovery resumes.
@@ -585,7 +587,8 @@ void tst_ZebDiscoveryWidget::slowEnumerationKeepsTheWindowWorking()
 {
     // Every list update takes longer than the refresh's time-out: the
     // window shows nothing, logs, and recovers when the SDK does.
-    QCOMPARE(m_sim->setUpdateLatency(QByteArray(), 1500), 0);
+    // Just over the refresh's 1000 ms: the background passes take three of them.
+    QCOMPARE(m_sim->setUpdateLatency(QByteArray(), 1100), 0);
     makeWidget();
     m_widget->show();
     QVERIFY(treeTexts().isEmpty());
