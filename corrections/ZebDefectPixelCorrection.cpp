@@ -23,6 +23,9 @@ constexpr quint64 kSizeRegister = 0x1000401C;
 constexpr quint64 kMaxSizeRegister = 0x10004020;
 constexpr quint64 kMapRegister = 0x10025000;
 const QSize kDefaultFrame(1280, 1024);
+// No camera map holds more words; a larger capacity read from a camera is cut
+// to it, so that no buffer grows past reason.
+constexpr quint32 kMaxMapWords = 1u << 22;
 
 const QString kDirectoryGroup = QStringLiteral("Directory");
 const QString kFolderKey = QStringLiteral("PDCSettingsFileDir");
@@ -172,7 +175,7 @@ bool ZebDefectPixelCorrection::_readCapacity(quint32* capacity)
     const qint64 n = _getMapMaxSize(value) && value.isValid() ? value.toLongLong(&ok) : -1;
     if (!ok || n < 0)
         return false;
-    *capacity = quint32(qMin<qint64>(n, 0xFFFFFFFFll));
+    *capacity = quint32(qMin<qint64>(n, kMaxMapWords));
     return true;
 }
 
