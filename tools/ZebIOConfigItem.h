@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ZebCenteredCheckBoxWidget.h"
+#include "ZebComboBox.h"
+#include "ZebIOConfigStatusWidget.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-
-class ZebCenteredCheckBoxWidget;
-class ZebComboBox;
-class ZebIOConfigStatusWidget;
 
 // One camera line of the I/O configuration table and its three cell
 // widgets (the table owns the widgets once they are placed).

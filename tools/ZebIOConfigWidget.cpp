@@ -8,6 +8,9 @@
 #include "ZebIOConfigItem.h"
 #include "ZebIOConfigStatusWidget.h"
 
+#include <QHeaderView>
+#include <QLayout>
+#include <QScrollBar>
 #include <QTableWidgetItem>
 
 ZebIOConfigWidget::ZebIOConfigWidget(ZebFeatureManager* featureManager, const QString& cameraName, QWidget* parent)
@@ -63,7 +66,39 @@ bool ZebIOConfigWidget::_fillTable()
             break;
     }
     ui->tableWidget->setSortingEnabled(true);
+    _fitFixedColumns();
     return true;
+}
+
+void ZebIOConfigWidget::_fitFixedColumns()
+{
+    // The fixed columns start at their set widths and grow to their texts.
+    QTableWidget* table = ui->tableWidget;
+    QHeaderView* header = table->horizontalHeader();
+    const QFontMetrics cells(table->font());
+    for (int column : {0, 2, 4}) {
+        int width = header->sectionSize(column);
+        width = qMax(width, header->sectionSizeHint(column));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (QTableWidgetItem* item = table->item(row, column))
+                width = qMax(width, cells.horizontalAdvance(item->text()) + 16);
+        }
+        header->resizeSection(column, width);
+    }
+    // The stretching Line and Source columns share what is left: open wide
+    // enough for the longest name and source text.
+    int stretch = 0;
+    for (ZebIOConfigItem* item : qAsConst(m_items)) {
+        stretch = qMax(stretch, cells.horizontalAdvance(item->lineName()) + 16);
+        for (const QString& source : item->sourceEntries())
+            stretch = qMax(stretch, cells.horizontalAdvance(source) + 48);
+    }
+    const int fixed = header->sectionSize(0) + header->sectionSize(2) + header->sectionSize(4);
+    const QMargins margins = layout()->contentsMargins();
+    const int needed = fixed + 2 * stretch + 2 * table->frameWidth() + margins.left() + margins.right()
+                       + table->verticalScrollBar()->sizeHint().width();
+    if (needed > width())
+        resize(needed, height());
 }
 
 void ZebIOConfigWidget::_addLine(const QString& lineName, bool inverted, const QStringList& sources,

@@ -45,6 +45,7 @@ private:
     // Shows the camera's inversion and source of the item's line; falls
     // back on the last known state when the line cannot be selected.
     void _restore(ZebIOConfigItem* item);
+    void _fitFixedColumns();
     static QString entryText(const ZebFeatureData& data);
 
     Ui::ZebIOConfigWidget* ui;

@@ -3,12 +3,24 @@
 #include "ZebMainWindow.h"
 #include "ZebPickCamera.h"
 #include "ZebSequencerWidget.h"
+#include "ZebIOConfigItem.h"
+#include "ZebIOConfigStatusWidget.h"
+#include "ZebIOConfigWidget.h"
+#include "ZebLineStatusBar.h"
+#include "ZebLineStatusPlot.h"
+#include "ZebLineStatusWidget.h"
+#include "ZebPropertyWidget.h"
 #include "ZebSettings.h"
 #include "ZebTestSupport.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
+#include <QSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -23,6 +35,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void sequencerFromTheAssistantsMenu();
+    void ioConfigAndLineStatusWhileStreaming();
 
 private:
     ZebCameraWindow* startWithCamera();
@@ -79,6 +92,69 @@ void tst_ZebCameraWindowTools::sequencerFromTheAssistantsMenu()
     QPointer<ZebCameraWindow> guard(camera);
     camera->close();
     QTRY_VERIFY(window.isNull());
+}
+
+// Over the streaming camera: the lights change, the inputs draw square
+// waves and Output 1 (Exposure Active) stays high.
+void tst_ZebCameraWindowTools::ioConfigAndLineStatusWhileStreaming()
+{
+    ZebCameraWindow* camera = startWithCamera();
+    QVERIFY(camera);
+    QTest::mouseClick(camera->propertyWidget()->findChild<QToolButton*>("toolBtnStart"), Qt::LeftButton);
+    QTRY_VERIFY(camera->statusText("imageIdLabel").mid(int(strlen("Image ID: "))).toLongLong() > 0);
+
+    action("actionIO_Config")->trigger();
+    QPointer<ZebIOConfigWidget> io = camera->findChild<ZebIOConfigWidget*>();
+    QVERIFY(io);
+    QCOMPARE(io->windowTitle(), QStringLiteral("IO Config(") + camera->windowTitle() + QLatin1Char(')'));
+    QCOMPARE(io->items().size(), 8);
+    ZebIOConfigItem* input1 = io->items().at(0);
+    ZebIOConfigItem* output1 = io->items().at(4);
+    QCOMPARE(output1->lineName(), QStringLiteral("Output 1"));
+    QTRY_VERIFY(output1->statusWidget()->status());
+    const bool first = input1->statusWidget()->status();
+    QTRY_VERIFY_WITH_TIMEOUT(input1->statusWidget()->status() != first, 10000);
+    QVERIFY(QTest::qWaitForWindowExposed(io.data()));
+    zebSaveShot(io->grab(), QStringLiteral("io_config.png"));
+
+    action("actionLine_Status_Visualizer")->trigger();
+    QPointer<ZebLineStatusWidget> status = camera->findChild<ZebLineStatusWidget*>();
+    QVERIFY(status);
+    const QStringList traces{"Input 1", "Input 2", "Output 1", "Camera Trigger"};
+    for (int k = 0; k < traces.size(); ++k)
+        status->findChild<QComboBox*>(QStringLiteral("cmbGraph%1").arg(k + 1))->setCurrentText(traces.at(k));
+    status->findChild<QSpinBox*>("spinInterval")->setValue(20);
+    QTest::mouseClick(status->findChild<QToolButton*>("btnStart"), Qt::LeftButton);
+    ZebLineStatusPlot* plot = status->plot();
+    // Input 1 toggles: its trace gets both levels.
+    const auto levels = [plot](int trace) {
+        QSet<double> seen;
+        for (auto it = plot->graph(trace)->data()->constBegin(); it != plot->graph(trace)->data()->constEnd(); ++it)
+            seen.insert(it->value);
+        return seen;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(levels(0).size() == 2 && levels(1).size() == 2, 15000);
+    QCOMPARE(levels(2), QSet<double>{12 + 4});
+    // Four seconds of traces for the picture, then the hover read-out of Input 1.
+    QTRY_VERIFY_WITH_TIMEOUT(plot->xAxis->range().upper >= 6.0, 30000);
+    QTest::mouseClick(status->findChild<QToolButton*>("btnPause"), Qt::LeftButton);
+    const double end = plot->xAxis->range().upper;
+    plot->xAxis->setRange(end - 6.0, end);
+    plot->replot();
+    const double t = end - 1.0;
+    const double level = plot->graph(0)->data()->findBegin(t, true)->value + 0.5;
+    // Straight to the plot: other top-level windows may lie under that screen position.
+    QMouseEvent move(QEvent::MouseMove, QPointF(plot->xAxis->coordToPixel(t), plot->yAxis->coordToPixel(level)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    auto* bar = status->findChild<ZebLineStatusBar*>();
+    QVERIFY(bar);
+    QTRY_COMPARE(bar->lineLabel()->text(), QStringLiteral("Line: Input 1"));
+    QVERIFY(QTest::qWaitForWindowExposed(status.data()));
+    zebSaveShot(status->grab(), QStringLiteral("line_status.png"));
+
+    camera->close();
+    QTRY_VERIFY(io.isNull() && status.isNull());
 }
 
 QTEST_MAIN(tst_ZebCameraWindowTools)
