@@ -11,7 +11,9 @@
 // under Xvfb (QT_QPA_PLATFORM=xcb) when Xvfb is installed, where a repaint
 // also pushes the pixels to the X server, and prints those figures too.
 //
-//   bench_image_view [--rounds N] [--grab FOLDER]
+//   bench_image_view [--rounds N] [--grab FOLDER] [--soak FRAMES]
+//
+// Last, 20000 repaints with new images (by default) show that memory stays flat.
 //
 // Exits 1 when a rendering differs from the reference or the offscreen
 // target (drawing at fit at most twice the memcpy) is missed.
@@ -41,6 +43,7 @@
 #include <vector>
 
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +98,17 @@ void paintScene(uchar* bgrx, int index)
     for (int y = 1700; y < 1900; ++y)
         for (int x = 100; x < 500; ++x)
             reinterpret_cast<quint32*>(bgrx)[size_t(y) * kWidth + x] = ((x + y) & 1) ? 0xFFFFFFFF : 0xFF000000;
+}
+
+long residentKiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 ZK_BUFFER_INFO record(void* data, quint64 pixelType, quint64 size)
@@ -194,6 +208,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     int rounds = 40;
+    int soak = 20000;
     QString grabFolder;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -201,6 +216,8 @@ int main(int argc, char** argv)
             rounds = qMax(5, args.at(++i).toInt());
         else if (args.at(i) == QLatin1String("--grab") && i + 1 < args.size())
             grabFolder = args.at(++i);
+        else if (args.at(i) == QLatin1String("--soak") && i + 1 < args.size())
+            soak = qMax(0, args.at(++i).toInt());
     }
     const QString platform = QGuiApplication::platformName();
 
@@ -314,15 +331,39 @@ int main(int argc, char** argv)
     if (!allPainted)
         std::printf("warning: some repaints did not paint\n");
 
+    // Memory over many frames: a new image into the views at fit, one repaint each, back to back.
+    long warm = 0, peak = 0;
+    if (soak > 0) {
+        for (int k = 0; k < soak; ++k) {
+            View& v = views[size_t(k % 2 ? 2 : 0)];
+            v.widget->setImage(imageRecord(v.colour, k % kImages));
+            v.widget->renderWidget()->repaint();
+            if (k == soak / 10)
+                warm = residentKiB();
+            if (k > soak / 10 && k % 500 == 0)
+                peak = std::max(peak, residentKiB());
+        }
+        peak = std::max(peak, residentKiB());
+        std::printf("memory: %d repaints with new images, resident %ld KiB after the first tenth, at most %ld KiB after\n",
+                    soak, warm, peak);
+    }
+
     if (platform == QLatin1String("offscreen")) {
         const double fit = std::max(median(ms[0]), median(ms[2]));
         const bool met = fit <= 2 * copy;
-        std::printf("Target (offscreen):\n%s drawing a frame at fit at most twice the memcpy: %.2f x\n",
+        std::printf("Targets (offscreen):\n%s drawing a frame at fit at most twice the memcpy: %.2f x\n",
                     met ? "  met    " : "  MISSED ", fit / copy);
         ok = ok && met;
+        if (soak > 0) {
+            const bool flat = peak - warm < 1024;
+            std::printf("%s memory flat over %d repaints: %ld KiB growth (< 1024)\n", flat ? "  met    " : "  MISSED ",
+                        soak, peak - warm);
+            ok = ok && flat;
+        }
         std::printf("\nUnder a real X server:\n");
         std::fflush(stdout);
         QStringList childArgs = args.mid(1);
+        childArgs << QStringLiteral("--soak") << QStringLiteral("0");
         const QByteArray child = runUnderXvfb(childArgs);
         std::printf("%s", child.constData());
     }

@@ -13,7 +13,10 @@
 // any thread exists, so every thread of the SDK shares it) and in this
 // process on all the CPUs it may use.
 //
-//   zkapi_conversions [--rounds N] [--sizes 1.3,5,20]
+//   zkapi_conversions [--rounds N] [--sizes 1.3,5,20] [--soak FRAMES]
+//
+// Last, the consumer's conversions run back to back on 5 MP frames
+// (20000 by default) to show that memory stays flat.
 //
 // Exits 1 when an output differs or a target is missed.
 
@@ -509,6 +512,17 @@ void Runner::time(int rounds, RunResult* result, const std::function<void()>& be
     }
 }
 
+long residentKiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 bool writeAll(int fd, const void* data, size_t bytes)
 {
     const auto* p = static_cast<const char*>(data);
@@ -548,6 +562,7 @@ int find(const std::vector<Contender>& list, const char* name)
 int main(int argc, char** argv)
 {
     int rounds = 25;
+    long soak = 20000;
     std::vector<bool> sizes(kSizeCount, true);
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -560,8 +575,10 @@ int main(int argc, char** argv)
                 token = "," + token.substr(0, token.find(' ')) + ",";
                 sizes[size_t(s)] = list.find(token) != std::string::npos;
             }
+        } else if (a == "--soak" && i + 1 < argc) {
+            soak = std::max(0L, std::atol(argv[++i]));
         } else {
-            std::printf("usage: zkapi_conversions [--rounds N] [--sizes 1.3,5,20]\n");
+            std::printf("usage: zkapi_conversions [--rounds N] [--sizes 1.3,5,20] [--soak FRAMES]\n");
             return 2;
         }
     }
@@ -739,6 +756,36 @@ int main(int argc, char** argv)
             target(ratio <= 1.3, line);
         }
     }
+    // Memory over many frames: the consumer's calls on 5 MP frames back to back.
+    if (soak > 0) {
+        const uint64_t w = 2448, h = 2048, n = w * h;
+        std::vector<uint8_t> in(size_t(n * 2)), out(size_t(n * 4));
+        fillNoise(in.data(), in.size(), 99);
+        const Contender* calls[4] = {&list[size_t(find(list, "BayerRG8 -> RGB32"))],
+                                     &list[size_t(find(list, "BayerRG12 -> RGB32"))],
+                                     &list[size_t(find(list, "Mono12Packed -> 16 bit"))],
+                                     &list[size_t(find(list, "Mono16 -> Mono8"))]};
+        long warm = 0, peak = 0;
+        int failures = 0;
+        for (long k = 0; k < soak; ++k) {
+            const Contender& c = *calls[k % 4];
+            failures += c.convert(record(in.data(), w, h, n * c.inBytesX2 / 2, c.pixelType), out.data(),
+                                  size_t(n * c.outBytes))
+                != 0;
+            if (k == soak / 10)
+                warm = residentKiB();
+            if (k > soak / 10 && k % 500 == 0)
+                peak = std::max(peak, residentKiB());
+        }
+        peak = std::max(peak, residentKiB());
+        std::printf("\nMemory: %ld conversions of 5 MP frames back to back, resident %ld KiB after the first\n"
+                    "tenth, at most %ld KiB after (%d failed).\n",
+                    soak, warm, peak, failures);
+        std::snprintf(line, sizeof line, "memory flat over %ld conversions: %ld KiB growth (< 1024)", soak,
+                      peak - warm);
+        target(failures == 0 && peak - warm < 1024, line);
+    }
+
     std::printf("\nTargets:\n");
     for (const std::string& v : verdicts)
         std::printf("%s\n", v.c_str());
