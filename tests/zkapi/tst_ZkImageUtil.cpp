@@ -381,8 +381,9 @@ void tst_ZkImageUtil::largeFramesMatchReference()
     std::vector<uint8_t> mosaic(n);
     std::transform(values.begin(), values.end(), mosaic.begin(), [](unsigned v) { return uint8_t(v >> 3); });
 
-    std::vector<uint8_t> buffer(n * 4 + 64);
-    uint8_t* out = buffer.data() + (64 - reinterpret_cast<uintptr_t>(buffer.data()) % 64) % 64 + offset;
+    std::vector<uint8_t> buffer(n * 4 + 192);
+    // A margin before and after, to see that nothing is written there.
+    uint8_t* out = buffer.data() + 64 + (64 - reinterpret_cast<uintptr_t>(buffer.data()) % 64) % 64 + offset;
     const uint64_t w = uint64_t(width), h = uint64_t(height);
 
     // 8-bit outputs.
