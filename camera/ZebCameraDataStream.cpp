@@ -41,8 +41,14 @@ void ZebCameraDataStream::_connectSignals()
 {
     ZebAcqThreadConsumer* consumer = m_engine->consumer();
     ZebAcqThreadProducer* producer = m_engine->producer();
+    // A start revokes the buffers of the run before: images of that run
+    // still queued for the GUI thread are dropped, not forwarded.
+    const quint64 run = ++m_run;
     m_connections << connect(consumer, &ZebAcqThreadConsumer::imageReady, this,
-                             &ZebCameraDataStream::imageReady)
+                             [this, run](ZebAcqBufferPtr buffer) {
+                                 if (run == m_run)
+                                     emit imageReady(buffer);
+                             })
                   << connect(producer, &ZebAcqThreadProducer::frameRateReady, this,
                              &ZebCameraDataStream::frameRateReady)
                   << connect(producer, &ZebAcqThreadProducer::imageLost, this,

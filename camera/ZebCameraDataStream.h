@@ -70,6 +70,7 @@ private:
     ZK_HANDLE m_streamHandle;
     ZebAcqEngine* m_engine = nullptr;
     QList<QMetaObject::Connection> m_connections;
+    quint64 m_run = 0; // one more at every start: images of earlier runs are stale
     int m_snapTimeoutMs = kSnapTimeoutMs;
     QEventLoop* m_snapLoop = nullptr;
     bool m_snapAborted = false;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +39,7 @@ private slots:
     void lostImages_data();
     void lostImages();
     void firstImageAfterARestartReportsNoLoss();
+    void imagesOfAStoppedRunStayBehindARestart();
     void conversions_data();
     void conversions();
     void displayBufferFollowsTheFormat();
@@ -195,6 +197,33 @@ void tst_ZebAcqThreads::firstImageAfterARestartReportsNoLoss()
     deliver({frame(50), frame(51)});
     QCoreApplication::processEvents();
     QCOMPARE(lostSpy.count(), 0);
+}
+
+// A start revokes the buffers of the run before. Images of that run still
+// queued for the GUI thread when it starts again are dropped: they would
+// name deleted buffers.
+void tst_ZebAcqThreads::imagesOfAStoppedRunStayBehindARestart()
+{
+    startStream();
+    QList<quint64> ids;
+    connect(m_stream.get(), &ZebCameraDataStream::imageReady, this, [&ids](ZebAcqBufferPtr buffer) {
+        if (buffer)
+            ids << buffer->getInfo().frameId;
+    });
+    // Counted in the consumer thread, so that the GUI thread need not run.
+    QSemaphore converted;
+    connect(m_stream->engine()->consumer(), &ZebAcqThreadConsumer::imageReady, m_stream->engine()->consumer(),
+            [&converted](ZebAcqBufferPtr) { converted.release(); }, Qt::DirectConnection);
+    QVERIFY(m_sdk->pushFrame(frame(10)));
+    QVERIFY(converted.tryAcquire(1, 10000));
+    m_stream->Stop();
+    QVERIFY(m_stream->Start(-1)); // the first run's buffers are gone now
+    QCoreApplication::processEvents();
+    QVERIFY2(ids.isEmpty(), qPrintable(QString::number(ids.value(0))));
+
+    // The new run's images arrive as ever.
+    deliver({frame(20)});
+    QTRY_COMPARE(ids, QList<quint64>{20});
 }
 
 void tst_ZebAcqThreads::conversions_data()
