@@ -384,10 +384,18 @@ void tst_ZebAcqThreads::consumerThrottlesAndTheSdkNeverRunsDry()
 {
     startStream();
     QSignalSpy ready(m_stream.get(), &ZebCameraDataStream::imageReady);
-    // Read as the GUI would, when the image arrives.
+    // The frame ID of each image as it is handed on. (A GUI thread that is
+    // two images behind finds the buffer already refilled by the SDK, so
+    // reading there depends on the machine's load.) Stop() ends the
+    // consumer before the list is read.
     QList<quint64> ids;
-    connect(m_stream.get(), &ZebCameraDataStream::imageReady, this,
-            [&ids](ZebAcqBufferPtr buffer) { ids << buffer->getInfo().frameId; });
+    connect(
+        m_stream->engine()->consumer(), &ZebAcqThreadConsumer::imageReady, this,
+        [&ids](ZebAcqBufferPtr buffer) {
+            if (buffer)
+                ids << buffer->getInfo().frameId;
+        },
+        Qt::DirectConnection);
     QSignalSpy rates(m_stream.get(), &ZebCameraDataStream::frameRateReady);
     QSignalSpy dataRates(m_stream.get(), &ZebCameraDataStream::dataRateReady);
     QElapsedTimer elapsed;
