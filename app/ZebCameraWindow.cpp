@@ -11,6 +11,7 @@
 #include "ZebSequencerWidget.h"
 #include "ZebIOConfigWidget.h"
 #include "ZebLineStatusWidget.h"
+#include "ZebStrobeControllerWidget.h"
 #include "ZebFeatureData.h"
 #include "ZebFeatureManager.h"
 #include "ZebFileDialog.h"
@@ -116,6 +117,8 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
             &ZebCameraWindow::onShowIOConfigWidget);
     connect(m_imageView, &ZebImageViewWidget::actionShowLineStatusWidget, this,
             &ZebCameraWindow::onShowLineStatusWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionShowStrobeControllerWidget, this,
+            &ZebCameraWindow::onShowStrobeControllerWidget);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitDefectPixelCorrection, this,
             &ZebCameraWindow::onInitDefectPixelCorection);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitShadingCorrection, this,
@@ -200,6 +203,7 @@ ZebCameraWindow::~ZebCameraWindow()
     delete m_sequencerWidget.data();
     delete m_ioConfigWidget.data();
     delete m_lineStatusWidget.data();
+    delete m_strobeWidget.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -457,6 +461,15 @@ void ZebCameraWindow::onShowLineStatusWidget()
         m_lineStatusWidget = new ZebLineStatusWidget(m_camera->remoteDeviceFeatureManager(), m_windowTitle, this);
     m_lineStatusWidget->showNormal();
     m_lineStatusWidget->activateWindow();
+}
+
+void ZebCameraWindow::onShowStrobeControllerWidget()
+{
+    const ZebWaitCursor cursor;
+    if (!m_strobeWidget)
+        m_strobeWidget = new ZebStrobeControllerWidget(m_camera->remoteDeviceFeatureManager(), m_windowTitle, this);
+    m_strobeWidget->showNormal();
+    m_strobeWidget->activateWindow();
 }
 
 // ---- Images and status bar ----------------------------------------------

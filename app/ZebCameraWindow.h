@@ -22,6 +22,7 @@ class ZebEventViewer;
 class ZebSequencerWidget;
 class ZebIOConfigWidget;
 class ZebLineStatusWidget;
+class ZebStrobeControllerWidget;
 class ZebImageViewWidget;
 class ZebPixelHistogramWidget;
 class ZebPropertyWidget;
@@ -94,6 +95,7 @@ public slots:
     void onShowSequencerWidget();
     void onShowIOConfigWidget();
     void onShowLineStatusWidget();
+    void onShowStrobeControllerWidget();
     void onInitDefectPixelCorection();
     void onInitShadingCorection();
 
@@ -161,6 +163,7 @@ private:
     QPointer<ZebSequencerWidget> m_sequencerWidget;
     QPointer<ZebIOConfigWidget> m_ioConfigWidget;
     QPointer<ZebLineStatusWidget> m_lineStatusWidget;
+    QPointer<ZebStrobeControllerWidget> m_strobeWidget;
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;
     bool m_readOnly = false;

@@ -83,6 +83,8 @@ SimCameraProfile::Options SimCameraProfile::options(const SimCamera& camera)
             o.manufacturerInfo = kv.second;
         else if (SimText::equalsIgnoreCase(k, "firmwareVersion"))
             o.firmwareVersion = kv.second;
+        else if (SimText::equalsIgnoreCase(k, "strobeChannels"))
+            o.strobeChannels = std::min<int64_t>(8, std::max<int64_t>(1, SimText::toInt(kv.second).value_or(2)));
         else if (SimText::equalsIgnoreCase(k, "lines"))
             o.lines = SimText::split(kv.second, ",");
         else if (SimText::equalsIgnoreCase(k, "sequencerCapacity"))
@@ -396,12 +398,18 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
     // ---- vendor: strobe ----------------------------------------------------------
     if (o.strobe) {
         b.category("StrobeControl", "Strobe Control", E, "Strobe outputs for lighting.");
-        b.enumeration("StrobeSelector", "Strobe Selector", {{"Strobe0", "Strobe 0"}, {"Strobe1", "Strobe 1"}}).vis(E);
+        SimFeatureBuilder::Entries channels;
+        for (int64_t k = 0; k < o.strobeChannels; ++k)
+            channels.emplace_back(SimText::format("Strobe%lld", (long long)k), SimText::format("Strobe%lld", (long long)k));
+        b.enumeration("StrobeSelector", "Strobe Selector", channels).vis(E);
         const int sel = b.last();
         b.boolean("StrobeEnable", "Strobe Enable", false).selectedBy(sel).vis(E);
-        b.floating("StrobeDuration", "Strobe Duration", 1000.0, 1.0, 1000000.0).selectedBy(sel).unitText("us").vis(E).notate(1, 1);
+        b.floating("StrobeDuration", "Strobe Duration", 1000.0, 0.0, 1000000.0).selectedBy(sel).unitText("us").vis(E).notate(1, 1);
         b.floating("StrobeDelay", "Strobe Delay", 0.0, 0.0, 1000000.0).selectedBy(sel).unitText("us").vis(E).notate(1, 1);
-        b.enumeration("StrobePolarity", "Strobe Polarity", {{"positive", "Positive"}, {"negative", "Negative"}}).selectedBy(sel).vis(E);
+        // Each channel starts 1.5 ms after the one before.
+        for (int64_t k = 1; k < o.strobeChannels; ++k)
+            map.at(b.last()).selected[uint64_t(k)].f = 1500.0 * double(k);
+        b.enumeration("StrobePolarity", "Strobe Polarity", {{"positive", "positive"}, {"negative", "negative"}}).selectedBy(sel).vis(E);
         b.end();
     }
 

@@ -27,6 +27,7 @@ public:
         std::string firmwareVersion;
         std::vector<std::string> lines;  // LineSelector entries, in order
         int64_t sequencerCapacity = 16;  // SeqCount's maximum
+        int64_t strobeChannels = 2;      // StrobeSelector entries, 1 … 8
     };
 
     static Options options(const SimCamera& camera);
