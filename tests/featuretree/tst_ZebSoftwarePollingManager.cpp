@@ -1,6 +1,6 @@
 #include "ZebSoftwarePollingManager.h"
 
-#include "ZebPollingFileText.h"
+#include "ZebPollingTestSupport.h"
 #include "ZebTestSupport.h"
 
 #include <QDomDocument>
@@ -15,16 +15,6 @@ using Info = ZebSoftwarePollingItemInfo;
 using InfoList = QList<ZebSoftwarePollingItemInfo>;
 
 namespace {
-
-Info info(const QString& name, int pollTime, bool enabled, const QString& condition = QString())
-{
-    Info entry;
-    entry.name = name;
-    entry.pollTime = pollTime;
-    entry.enabled = enabled;
-    entry.condition = condition;
-    return entry;
-}
 
 QByteArray spFile(const QByteArray& features)
 {
@@ -53,14 +43,6 @@ QStringList savedFeatures(const QString& path)
                 + element.firstChildElement("Enable").text() + "|" + element.firstChildElement("Condition").text();
     }
     return features;
-}
-
-QString describe(const InfoList& items)
-{
-    QStringList texts;
-    for (const Info& entry : items)
-        texts << QStringLiteral("%1|%2|%3|%4").arg(entry.name).arg(entry.pollTime).arg(entry.enabled).arg(entry.condition);
-    return texts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -120,8 +102,8 @@ void tst_ZebSoftwarePollingManager::newManagerHoldsTheEmptySkeleton()
 void tst_ZebSoftwarePollingManager::savedFileHasExactlyTheExpectedBytes()
 {
     ZebSoftwarePollingManager manager;
-    manager.Add(info("Gain", 500, true));
-    manager.Add(info("ExposureTime", 2000, false, "TriggerMode == On"));
+    manager.Add(zebPollingEntry("Gain", 500, true));
+    manager.Add(zebPollingEntry("ExposureTime", 2000, false, "TriggerMode == On"));
     QVERIFY(manager.save(path("a.spsetting")));
     const QByteArray bytes = zebReadFile(path("a.spsetting"));
     QVERIFY2(zebGainAndExposurePollingFile().contains(bytes), bytes.constData());
@@ -185,9 +167,9 @@ void tst_ZebSoftwarePollingManager::reader()
     QFETCH(QStringList, saved);
     QVERIFY(zebWriteFile(path("in.spsetting"), file));
     ZebSoftwarePollingManager manager;
-    manager.Add(info("Before", 100, true));
+    manager.Add(zebPollingEntry("Before", 100, true));
     QVERIFY(manager.load(path("in.spsetting"), true));
-    QCOMPARE(describe(manager.GetItems()), items);
+    QCOMPARE(zebDescribe(manager.GetItems()), items);
     QVERIFY(manager.save(path("out.spsetting")));
     QCOMPARE(savedFeatures(path("out.spsetting")), saved);
 }
@@ -214,11 +196,11 @@ void tst_ZebSoftwarePollingManager::rejectedFileLeavesEntriesAndDocument()
     if (!file.isNull())
         QVERIFY(zebWriteFile(path("in.spsetting"), file));
     ZebSoftwarePollingManager manager;
-    manager.Add(info("Kept", 300, true, "A == 1"));
+    manager.Add(zebPollingEntry("Kept", 300, true, "A == 1"));
     QPointer<QTimer> timer = manager.findTimer("Kept");
     const QString document = manager.document().toString();
     QVERIFY(!manager.load(path("in.spsetting"), true));
-    QCOMPARE(describe(manager.GetItems()), QStringLiteral("Kept|300|1|A == 1"));
+    QCOMPARE(zebDescribe(manager.GetItems()), QStringLiteral("Kept|300|1|A == 1"));
     QCOMPARE(manager.findTimer("Kept"), timer.data());
     QVERIFY(timer->isActive());
     QCOMPARE(manager.document().toString(), document);
@@ -232,16 +214,16 @@ void tst_ZebSoftwarePollingManager::namesEqualIgnoringCaseShareOneTimer()
     ZebSoftwarePollingManager manager;
     QVERIFY(manager.load(path("in.spsetting"), true));
     QCOMPARE(manager.findChildren<QTimer*>().size(), 2);
-    QCOMPARE(describe(manager.GetItems()), QStringLiteral("Gain|500|1|, Width|200|1|"));
+    QCOMPARE(zebDescribe(manager.GetItems()), QStringLiteral("Gain|500|1|, Width|200|1|"));
 
-    manager.Update(info("GAIN", 900, false, "Y == 2"));
-    QCOMPARE(describe(manager.GetItems()), QStringLiteral("GAIN|900|0|Y == 2, Width|200|1|"));
+    manager.Update(zebPollingEntry("GAIN", 900, false, "Y == 2"));
+    QCOMPARE(zebDescribe(manager.GetItems()), QStringLiteral("GAIN|900|0|Y == 2, Width|200|1|"));
     QVERIFY(manager.save(path("out.spsetting")));
     QCOMPARE(savedFeatures(path("out.spsetting")),
              (QStringList{"Gain|900|False|Y == 2", "Width|200|True|", "gain|700|False|X == 1"}));
 
     manager.Remove("GAIN");
-    QCOMPARE(describe(manager.GetItems()), QStringLiteral("Width|200|1|"));
+    QCOMPARE(zebDescribe(manager.GetItems()), QStringLiteral("Width|200|1|"));
     QVERIFY(manager.save(path("out.spsetting")));
     QCOMPARE(savedFeatures(path("out.spsetting")), QStringList{"Width|200|True|"});
 }
@@ -249,17 +231,17 @@ void tst_ZebSoftwarePollingManager::namesEqualIgnoringCaseShareOneTimer()
 void tst_ZebSoftwarePollingManager::addingAKnownNameChangesNothing()
 {
     ZebSoftwarePollingManager manager;
-    manager.Add(info("gain", 500, true));
+    manager.Add(zebPollingEntry("gain", 500, true));
     const QString document = manager.document().toString();
-    manager.Add(info("Gain", 700, false, "A == 1"));
-    QCOMPARE(describe(manager.GetItems()), QStringLiteral("gain|500|1|"));
+    manager.Add(zebPollingEntry("Gain", 700, false, "A == 1"));
+    QCOMPARE(zebDescribe(manager.GetItems()), QStringLiteral("gain|500|1|"));
     QCOMPARE(manager.document().toString(), document);
     QCOMPARE(manager.findChildren<QTimer*>().size(), 1);
 
     // Update and Remove of an unknown name add nothing either.
-    manager.Update(info("Width", 100, true));
+    manager.Update(zebPollingEntry("Width", 100, true));
     manager.Remove("Height");
-    QCOMPARE(describe(manager.GetItems()), QStringLiteral("gain|500|1|"));
+    QCOMPARE(zebDescribe(manager.GetItems()), QStringLiteral("gain|500|1|"));
     QCOMPARE(manager.document().toString(), document);
 }
 
@@ -297,7 +279,7 @@ void tst_ZebSoftwarePollingManager::unknownContentIsWrittenBack()
     QVERIFY(manager.load(path("out.spsetting"), true));
 
     // An update replaces the three entry elements and keeps the rest.
-    manager.Update(info("gain", 800, false, "A == 1"));
+    manager.Update(zebPollingEntry("gain", 800, false, "A == 1"));
     QVERIFY(manager.save(path("out.spsetting")));
     QByteArray expected = file;
     expected.replace("<PollingTime>500", "<PollingTime>800")
@@ -322,13 +304,13 @@ void tst_ZebSoftwarePollingManager::conditionsWithCdataEndReadBackUnchanged()
     QFETCH(QString, condition);
     {
         ZebSoftwarePollingManager manager;
-        manager.Add(info("Gain", 500, true, condition));
+        manager.Add(zebPollingEntry("Gain", 500, true, condition));
         QVERIFY(manager.save(path("a.spsetting")));
     }
     ZebSoftwarePollingManager manager;
     QVERIFY(manager.load(path("a.spsetting"), true));
     QCOMPARE(manager.GetItems().value(0).condition, condition);
-    manager.Update(info("Gain", 500, true, condition + "]]>"));
+    manager.Update(zebPollingEntry("Gain", 500, true, condition + "]]>"));
     QVERIFY(manager.save(path("a.spsetting")));
     QVERIFY(manager.load(path("a.spsetting"), true));
     QCOMPARE(manager.GetItems().value(0).condition, condition + "]]>");
@@ -350,15 +332,15 @@ void tst_ZebSoftwarePollingManager::shortIntervalsBecomeTheMinimum()
     QFETCH(int, pollTime);
     QFETCH(int, expected);
     ZebSoftwarePollingManager manager;
-    manager.Add(info("Gain", pollTime, true));
-    manager.Add(info("Width", 500, true));
-    manager.Update(info("Width", pollTime, true));
+    manager.Add(zebPollingEntry("Gain", pollTime, true));
+    manager.Add(zebPollingEntry("Width", 500, true));
+    manager.Update(zebPollingEntry("Width", pollTime, true));
     for (const char* name : {"Gain", "Width"}) {
         QTimer* timer = manager.findTimer(name);
         QVERIFY(timer);
         QCOMPARE(timer->interval(), expected);
     }
-    QCOMPARE(describe(manager.GetItems()), QStringLiteral("Gain|%1|1|, Width|%1|1|").arg(expected));
+    QCOMPARE(zebDescribe(manager.GetItems()), QStringLiteral("Gain|%1|1|, Width|%1|1|").arg(expected));
     QVERIFY(manager.save(path("a.spsetting")));
     QCOMPARE(savedFeatures(path("a.spsetting")),
              (QStringList{QStringLiteral("Gain|%1|True|").arg(expected), QStringLiteral("Width|%1|True|").arg(expected)}));
@@ -367,8 +349,8 @@ void tst_ZebSoftwarePollingManager::shortIntervalsBecomeTheMinimum()
 void tst_ZebSoftwarePollingManager::everyTimeoutOfAnEnabledEntryAsksOnce()
 {
     ZebSoftwarePollingManager manager; // nothing connected: no camera window
-    manager.Add(info("Gain", 20, true, "TriggerMode == On"));
-    manager.Add(info("Width", 30, true));
+    manager.Add(zebPollingEntry("Gain", 20, true, "TriggerMode == On"));
+    manager.Add(zebPollingEntry("Width", 30, true));
     QSignalSpy asks(&manager, &ZebSoftwarePollingManager::requestInvalidate);
     int timeouts = 0;
     for (QTimer* timer : manager.findChildren<QTimer*>())
@@ -390,26 +372,26 @@ void tst_ZebSoftwarePollingManager::everyTimeoutOfAnEnabledEntryAsksOnce()
 void tst_ZebSoftwarePollingManager::disabledEntryDoesNotPoll()
 {
     ZebSoftwarePollingManager manager;
-    manager.Add(info("Gain", 20, false));
+    manager.Add(zebPollingEntry("Gain", 20, false));
     QVERIFY(!manager.findTimer("Gain")->isActive());
-    manager.Update(info("Gain", 20, true));
+    manager.Update(zebPollingEntry("Gain", 20, true));
     QVERIFY(manager.findTimer("Gain")->isActive());
-    manager.Update(info("gain", 40, false));
+    manager.Update(zebPollingEntry("gain", 40, false));
     QVERIFY(!manager.findTimer("Gain")->isActive());
-    QCOMPARE(describe(manager.GetItems()), QStringLiteral("gain|40|0|"));
+    QCOMPARE(zebDescribe(manager.GetItems()), QStringLiteral("gain|40|0|"));
 }
 
 void tst_ZebSoftwarePollingManager::switchedOffManagerKeepsUpdatedTimersStopped()
 {
     ZebSoftwarePollingManager manager;
-    manager.Add(info("Gain", 50, true));
-    manager.Add(info("Width", 60, false));
+    manager.Add(zebPollingEntry("Gain", 50, true));
+    manager.Add(zebPollingEntry("Width", 60, false));
     manager.SetEnable(false);
     QVERIFY(!manager.isEnabled());
     QVERIFY(!manager.findTimer("Gain")->isActive());
 
-    manager.Update(info("Gain", 70, true));
-    manager.Add(info("Height", 80, true));
+    manager.Update(zebPollingEntry("Gain", 70, true));
+    manager.Add(zebPollingEntry("Height", 80, true));
     QVERIFY(!manager.findTimer("Gain")->isActive());
     QVERIFY(!manager.findTimer("Height")->isActive());
 
@@ -426,8 +408,8 @@ void tst_ZebSoftwarePollingManager::switchedOffManagerKeepsUpdatedTimersStopped(
 void tst_ZebSoftwarePollingManager::clearLeavesTheDocument()
 {
     ZebSoftwarePollingManager manager;
-    manager.Add(info("Gain", 500, true));
-    manager.Add(info("ExposureTime", 2000, false, "TriggerMode == On"));
+    manager.Add(zebPollingEntry("Gain", 500, true));
+    manager.Add(zebPollingEntry("ExposureTime", 2000, false, "TriggerMode == On"));
     manager.Clear();
     QVERIFY(manager.GetItems().isEmpty());
     QVERIFY(manager.findChildren<QTimer*>().isEmpty());
@@ -439,8 +421,8 @@ void tst_ZebSoftwarePollingManager::droppedTimersAreDeletedAtOnce()
 {
     QVERIFY(zebWriteFile(path("in.spsetting"), spFile(feature("Width", "500", "True", ""))));
     ZebSoftwarePollingManager manager;
-    manager.Add(info("Gain", 500, true));
-    manager.Add(info("Height", 500, true));
+    manager.Add(zebPollingEntry("Gain", 500, true));
+    manager.Add(zebPollingEntry("Height", 500, true));
     QPointer<QTimer> gain = manager.findTimer("Gain");
     QPointer<QTimer> height = manager.findTimer("Height");
     manager.Remove("gain");
@@ -453,7 +435,7 @@ void tst_ZebSoftwarePollingManager::droppedTimersAreDeletedAtOnce()
     QVERIFY(width.isNull());
 
     // A timer removed while its own time-out is handled goes with the next pass.
-    manager.Add(info("Gain", 10, true));
+    manager.Add(zebPollingEntry("Gain", 10, true));
     gain = manager.findTimer("Gain");
     connect(&manager, &ZebSoftwarePollingManager::requestInvalidate, &manager,
             [&manager](const QString& name) { manager.Remove(name); });

@@ -1,8 +1,37 @@
 #pragma once
-// Expected bytes of polling files, shared by the manager and main window tests.
+// Polling entries and files in the polling tests.
+
+#include "ZebSoftwarePollingItemInfo.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
+#include <QVariant>
+
+inline ZebSoftwarePollingItemInfo zebPollingEntry(const QString& name, int pollTime, bool enabled,
+                                                  const QString& condition = QString())
+{
+    ZebSoftwarePollingItemInfo entry;
+    entry.name = name;
+    entry.pollTime = pollTime;
+    entry.enabled = enabled;
+    entry.condition = condition;
+    return entry;
+}
+
+// "name|pollTime|enabled|condition" per entry, joined by ", ".
+inline QString zebDescribe(const QList<ZebSoftwarePollingItemInfo>& items)
+{
+    QStringList texts;
+    for (const ZebSoftwarePollingItemInfo& entry : items)
+        texts << QStringLiteral("%1|%2|%3|%4").arg(entry.name).arg(entry.pollTime).arg(entry.enabled).arg(entry.condition);
+    return texts.join(QStringLiteral(", "));
+}
+
+inline QString zebDescribe(const QVariant& entry)
+{
+    return zebDescribe(QList<ZebSoftwarePollingItemInfo>{entry.value<ZebSoftwarePollingItemInfo>()});
+}
 
 // The two namespace attributes come in the DOM's own order, so a file is
 // expected in one of two spellings.
