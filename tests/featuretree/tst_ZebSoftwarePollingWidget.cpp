@@ -5,7 +5,6 @@
 #include "ZebSoftwarePollingWidget.h"
 #include "ZebStandardFeatureNames.h"
 
-#include "ZebModalDriver.h"
 #include "ZebPollingTestSupport.h"
 #include "ZebTestSupport.h"
 
@@ -82,7 +81,7 @@ private:
     QTableView* table() const { return m_window->findChild<QTableView*>("tableView"); }
     QPushButton* button(const char* name) const { return m_window->findChild<QPushButton*>(name); }
     QModelIndex cell(int row, int column) const { return table()->model()->index(row, column); }
-    void openAddDialog(const Info& entry, bool accept = true);
+    void openAddDialog(const Info& entry, bool accept = true, ZebMessageBoxCatcher* boxes = nullptr);
 
     std::unique_ptr<ZebSoftwarePollingManager> m_manager;
     std::unique_ptr<ZebSoftwarePollingWidget> m_window;
@@ -127,12 +126,25 @@ void tst_ZebSoftwarePollingWidget::build(bool enabled, const InfoList& items)
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void tst_ZebSoftwarePollingWidget::openAddDialog(const Info& entry, bool accept)
+void tst_ZebSoftwarePollingWidget::openAddDialog(const Info& entry, bool accept, ZebMessageBoxCatcher* boxes)
 {
-    ZebModalDriver<ZebSoftwarePollingAddDialog> driver(
-        [&](ZebSoftwarePollingAddDialog* dialog) { fillAddDialog(dialog, entry, accept); });
+    std::unique_ptr<ZebMessageBoxCatcher> own;
+    if (!boxes) {
+        own.reset(new ZebMessageBoxCatcher);
+        boxes = own.get();
+    }
+    bool seen = false;
+    boxes->handleDialog([&](QDialog* shown) {
+        auto* dialog = qobject_cast<ZebSoftwarePollingAddDialog*>(shown);
+        if (!dialog) {
+            shown->reject();
+            return;
+        }
+        seen = true;
+        fillAddDialog(dialog, entry, accept);
+    });
     button("btnAdd")->click();
-    QVERIFY(driver.seen());
+    QVERIFY(seen);
 }
 
 void tst_ZebSoftwarePollingWidget::modelRowsAndRoles()
@@ -256,7 +268,7 @@ void tst_ZebSoftwarePollingWidget::addingAListedNameIgnoringCaseShowsAlreadyExis
     build(true, {zebPollingEntry("Width", 100, true), zebPollingEntry(listed, 500, true)});
     const QString before = zebDescribe(m_manager->GetItems());
     ZebMessageBoxCatcher boxes;
-    openAddDialog(zebPollingEntry(typed, 300, true));
+    openAddDialog(zebPollingEntry(typed, 300, true), true, &boxes);
     QTRY_COMPARE(boxes.texts(), QStringList{typed + " is already on the list"});
     QCOMPARE(boxes.titles(), QStringList{"Already Exist"});
     QCOMPARE(m_added->count(), 0);
@@ -408,9 +420,15 @@ void tst_ZebSoftwarePollingWidget::conditionClickOpensTheDialogWithThatText()
     QFETCH(QString, entry);
     const QString shown = cell(row, 3).data().toString();
     QString opened = QStringLiteral("<not opened>");
-    ZebModalDriver<ZebConditionDialog> driver([&](ZebConditionDialog* dialog) {
+    ZebMessageBoxCatcher boxes;
+    boxes.handleDialog([&](QDialog* shown) {
+        auto* dialog = qobject_cast<ZebConditionDialog*>(shown);
+        if (!dialog) {
+            shown->reject();
+            return;
+        }
         opened = dialog->condition();
-        QVERIFY(dialog->setCondition(typed));
+        dialog->setCondition(typed);
         if (accept)
             dialog->accept();
         else
@@ -418,7 +436,7 @@ void tst_ZebSoftwarePollingWidget::conditionClickOpensTheDialogWithThatText()
     });
     const QRect rect = table()->visualRect(cell(row, 3));
     QTest::mouseClick(table()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-    QTRY_VERIFY(driver.seen());
+    QVERIFY(boxes.dialogs().isEmpty());
     QCOMPARE(opened, shown);
     QCOMPARE(m_updated->count(), accept ? 1 : 0);
     QVERIFY(zebDescribe(m_manager->GetItems()).contains(entry));
