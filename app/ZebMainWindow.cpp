@@ -12,6 +12,8 @@
 #include "ZebSdk.h"
 #include "ZebSdkLibrary.h"
 #include "ZebSettings.h"
+#include "ZebSoftwarePollingManager.h"
+#include "ZebSoftwarePollingWidget.h"
 #include "ZebTLManagerWidget.h"
 #include "ZebTcpRequest.h"
 #include "ZebTcpServerWidget.h"
@@ -23,6 +25,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -78,6 +81,10 @@ ZebMainWindow::~ZebMainWindow()
         _deleteCameraWindows();
         delete m_discoveryWidget;
         m_discoveryWidget = nullptr;
+        delete m_pollingWidget;
+        m_pollingWidget = nullptr;
+        delete m_pollingManager;
+        m_pollingManager = nullptr;
         delete m_tlManagerWidget;
         m_tlManagerWidget = nullptr;
         delete m_tcpServerWidget;
@@ -168,6 +175,15 @@ void ZebMainWindow::_createWidgets()
     m_discoveryWidget->setNoTransportLayerReason(m_noTransportLayerReason);
     if (m_tcpPort != 0)
         m_tcpServerWidget = new ZebTcpServerWidget(m_tcpPort, nullptr);
+
+    // A missing or unreadable polling file leaves the list empty.
+    m_pollingManager = new ZebSoftwarePollingManager(nullptr);
+    m_pollingManager->load(pollingFilePath(), true);
+    const bool polling = setting("SPEnabled", 0).toBool();
+    m_pollingWidget = new ZebSoftwarePollingWidget(polling, m_pollingManager->GetItems(), nullptr);
+    m_pollingWidget->installEventFilter(this);
+    m_pollingManager->SetEnable(polling);
+
     m_discoveryAction = menuBar()->addAction(QStringLiteral("&Discovery"));
     if (m_tcpPort != 0)
         m_tcpServerAction = menuBar()->addAction(QStringLiteral("&TcpServer"));
@@ -193,7 +209,7 @@ void ZebMainWindow::_createWidgets()
     // Tool windows not built yet stay off whatever the group says.
     for (QAction* action : {ui->actionLUT_Widget,
                             ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection,
-                            ui->actionFile_Access, ui->actionSoftware_Polling, ui->actionGenerateMap,
+                            ui->actionFile_Access, ui->actionGenerateMap,
                             ui->actionenablcorrection, ui->actionSelectCustom, ui->actionSelectFactory,
                             ui->actionGenerateShadingMap, ui->actionLoadShadingMap,
                             ui->actionEnableShadingCorrection, ui->actionSelectMap0, ui->actionSelectMap1,
@@ -240,6 +256,18 @@ void ZebMainWindow::_connectSignals()
         connect(m_tcpServerWidget, &ZebTcpServerWidget::newSetFature, this, &ZebMainWindow::onTcpSetFatureValue);
         connect(m_tcpServerWidget, &ZebTcpServerWidget::newGetFature, this, &ZebMainWindow::onTcpGetFatureValue);
     }
+    connect(m_pollingWidget, &ZebSoftwarePollingWidget::entryAdded, m_pollingManager,
+            QOverload<ZebSoftwarePollingItemInfo>::of(&ZebSoftwarePollingManager::Add));
+    connect(m_pollingWidget, &ZebSoftwarePollingWidget::entryRemoved, m_pollingManager,
+            QOverload<QString>::of(&ZebSoftwarePollingManager::Remove));
+    connect(m_pollingWidget, &ZebSoftwarePollingWidget::entryUpdated, m_pollingManager,
+            QOverload<ZebSoftwarePollingItemInfo>::of(&ZebSoftwarePollingManager::Update));
+    connect(m_pollingWidget, &ZebSoftwarePollingWidget::enable, this, &ZebMainWindow::_onEnableSoftwarePolling);
+    connect(m_pollingWidget, &ZebSoftwarePollingWidget::importActionTriggered, this,
+            &ZebMainWindow::_onImportSPSettings);
+    connect(m_pollingWidget, &ZebSoftwarePollingWidget::exportActionTriggered, this,
+            &ZebMainWindow::_onExportSPSettings);
+    connect(ui->actionSoftware_Polling, &QAction::triggered, m_pollingWidget, &QWidget::show);
     connect(ui->actionEnable, &QAction::toggled, this, &ZebMainWindow::_onEnableLogToggled);
     for (QAction* action : {ui->actionLogError, ui->actionLogWarning, ui->actionLogInfo, ui->actionLogCamera,
                             ui->actionLogFile, ui->actionLogWindbg})
@@ -260,6 +288,13 @@ void ZebMainWindow::_disconnectSignals()
 {
     disconnect(m_discoveryWidget, &ZebDiscoveryWidget::cameraSelected, this, &ZebMainWindow::onCameraSelected);
     disconnect(m_discoveryAction, &QAction::triggered, m_discoveryWidget, &QWidget::show);
+    disconnect(m_pollingWidget, nullptr, m_pollingManager, nullptr);
+    disconnect(m_pollingWidget, &ZebSoftwarePollingWidget::enable, this, &ZebMainWindow::_onEnableSoftwarePolling);
+    disconnect(m_pollingWidget, &ZebSoftwarePollingWidget::importActionTriggered, this,
+               &ZebMainWindow::_onImportSPSettings);
+    disconnect(m_pollingWidget, &ZebSoftwarePollingWidget::exportActionTriggered, this,
+               &ZebMainWindow::_onExportSPSettings);
+    disconnect(ui->actionSoftware_Polling, &QAction::triggered, m_pollingWidget, &QWidget::show);
     disconnect(ui->actionEnable, &QAction::toggled, this, &ZebMainWindow::_onEnableLogToggled);
     for (QAction* action : {ui->actionLogError, ui->actionLogWarning, ui->actionLogInfo, ui->actionLogCamera,
                             ui->actionLogFile, ui->actionLogWindbg})
@@ -470,6 +505,7 @@ bool ZebMainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::Close && m_initCompleted) {
         ui->mdiArea->closeAllSubWindows();
+        m_pollingWidget->close();
         if (m_tcpServerWidget)
             m_tcpServerWidget->close();
     }
@@ -480,6 +516,12 @@ bool ZebMainWindow::event(QEvent* event)
 
 bool ZebMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pollingWidget && event->type() == QEvent::Close) {
+        if (!m_pollingManager->save(pollingFilePath()))
+            ZebLogTrace(ZebLogError, "%s Failed! save:%s", "ZebMainWindow::eventFilter",
+                        qPrintable(pollingFilePath()));
+        return QMainWindow::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Destroy) {
         const QVariant info = watched->property("CameraInfo");
         if (info.canConvert<ZebCameraInfo>()) {
@@ -565,6 +607,8 @@ bool ZebMainWindow::_openCameraWindow(const ZebCameraInfo& info)
             if (info.canConvert<ZebCameraInfo>())
                 _closeCamera(info.value<ZebCameraInfo>());
         });
+        connect(m_pollingManager, &ZebSoftwarePollingManager::requestInvalidate, window->propertyWidget(),
+                &ZebPropertyWidget::OnInvalidateRequested);
         subWindow->setAttribute(Qt::WA_DeleteOnClose);
         subWindow->installEventFilter(this);
         subWindow->setProperty("CameraInfo", QVariant::fromValue(info));
@@ -808,5 +852,59 @@ void ZebMainWindow::_onLogSettingsSetDirectory()
         QMessageBox::critical(this, QStringLiteral("Set log directory"),
                               QStringLiteral("<p align='center'>This folder requires<br>")
                                   + QStringLiteral("administrator permission <br> to create files<br></p>"));
+    }
+}
+
+// ---- Software polling ------------------------------------------------------
+
+QString ZebMainWindow::pollingFilePath()
+{
+    return ZebSettings::instance().configFolder() + QStringLiteral("/SoftwarePolling_Version_1_0.spsetting");
+}
+
+void ZebMainWindow::_onEnableSoftwarePolling(bool bEnable)
+{
+    storeSetting("SPEnabled", bEnable ? 1 : 0);
+    m_pollingManager->SetEnable(bEnable);
+}
+
+namespace {
+const QString kPollingFilter = QStringLiteral("spsetting (*.spsetting *.SPSETTING)");
+
+QString pollingFolder()
+{
+    return ZebSettings::instance()
+        .value(QStringLiteral("Directory"), QStringLiteral("SPSettingsFileDir"), QString())
+        .toString();
+}
+} // namespace
+
+void ZebMainWindow::_onExportSPSettings(bool)
+{
+    const QString stored = pollingFolder();
+    const QString fileName =
+        ZebFileDialog::getSaveFileName(nullptr, QStringLiteral("Export Settings"), stored, kPollingFilter);
+    if (fileName.isEmpty())
+        return;
+    if (m_pollingManager->save(fileName))
+        QMessageBox::information(m_pollingWidget, QStringLiteral("Export Settings"), QStringLiteral("Export Successful!"));
+    else
+        QMessageBox::critical(m_pollingWidget, QStringLiteral("Export Settings"), QStringLiteral("Export Failed!"));
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (folder != stored)
+        ZebSettings::instance().setValue(QStringLiteral("Directory"), QStringLiteral("SPSettingsFileDir"), folder);
+}
+
+void ZebMainWindow::_onImportSPSettings(bool)
+{
+    const QString fileName =
+        ZebFileDialog::getOpenFileName(nullptr, QStringLiteral("Import Settings"), pollingFolder(), kPollingFilter);
+    if (fileName.isEmpty())
+        return;
+    if (m_pollingManager->load(fileName, true)) {
+        m_pollingWidget->setItems(m_pollingManager->GetItems());
+        QMessageBox::information(m_pollingWidget, QStringLiteral("Import Settings"), QStringLiteral("Import Successful!"));
+    } else {
+        QMessageBox::critical(m_pollingWidget, QStringLiteral("Import Settings"), QStringLiteral("Import Failed!"));
     }
 }

@@ -19,6 +19,8 @@ class QMdiSubWindow;
 class ZebCameraManager;
 class ZebCameraWindow;
 class ZebDiscoveryWidget;
+class ZebSoftwarePollingManager;
+class ZebSoftwarePollingWidget;
 class ZebTLManagerWidget;
 class ZebTcpServerWidget;
 class QTcpSocket;
@@ -42,6 +44,12 @@ public:
     QMdiArea* mdiArea() const;
     const QList<ZebCameraManager*>& cameraManagers() const { return m_cameraManagers; }
     ZebDiscoveryWidget* discoveryWidget() const { return m_discoveryWidget; }
+    ZebSoftwarePollingWidget* pollingWidget() const { return m_pollingWidget; }
+    ZebSoftwarePollingManager* pollingManager() const { return m_pollingManager; }
+
+    // The polling list, read at start and written at every close of the
+    // polling window: one file in the configuration folder.
+    static QString pollingFilePath();
     ZebTLManagerWidget* tlManagerWidget() const { return m_tlManagerWidget; }
     // Only with a TCP port.
     ZebTcpServerWidget* tcpServerWidget() const { return m_tcpServerWidget; }
@@ -83,6 +91,9 @@ private slots:
     void _onAssistantMenuAboutToShow();
     void _onSubWindowActivated(QMdiSubWindow* subWindow);
     void _onAutoSaveSettingsChecked(bool bChecked);
+    void _onEnableSoftwarePolling(bool bEnable);
+    void _onExportSPSettings(bool bEnable);
+    void _onImportSPSettings(bool bEnable);
 
 protected:
     bool event(QEvent* event) override;
@@ -131,6 +142,8 @@ private:
     ZebDiscoveryWidget* m_discoveryWidget = nullptr;
     QString m_noTransportLayerReason; // why no camera manager was made
     QString m_tlSettingsNotice;       // shown once: the settings file cannot be kept
+    ZebSoftwarePollingManager* m_pollingManager = nullptr;
+    ZebSoftwarePollingWidget* m_pollingWidget = nullptr;
     ZebTLManagerWidget* m_tlManagerWidget = nullptr;
     QList<ZK_TL_INFO> m_startupTLList;
     ZebTcpServerWidget* m_tcpServerWidget = nullptr;
