@@ -64,12 +64,23 @@ void setText(QDomElement& element, const QString& text)
     element.appendChild(element.ownerDocument().createTextNode(text));
 }
 
-// One Feature element as an entry; false for an element without a name.
+// No feature is named with control characters, and the DOM does not write
+// them back as it read them.
+bool hasControlCharacter(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+// One Feature element as an entry; false for an element without a usable name.
 bool readEntry(QDomElement feature, ZebSoftwarePollingItemInfo& info)
 {
     info = ZebSoftwarePollingItemInfo();
     info.name = feature.attribute(kName);
-    if (info.name.isEmpty())
+    if (info.name.isEmpty() || hasControlCharacter(info.name))
         return false;
 
     QDomElement pollingTime = feature.firstChildElement(kPollingTime);
@@ -287,6 +298,15 @@ bool ZebSoftwarePollingManager::parseSettings(const QByteArray& content, QDomDoc
     QDomDocument parsed;
     if (!parsed.setContent(content, false))
         return false;
+    // The reader lets through characters that XML forbids (NUL, most control
+    // characters); the DOM would not write such a file back as it was read,
+    // so it is refused as malformed.
+    const QString text = parsed.toString(4);
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || u == 0xfffe || u == 0xffff)
+            return false;
+    }
     if (parsed.documentElement().tagName() != kRoot)
         return false;
     const QDomNodeList lists = parsed.elementsByTagName(kFeatureList);
