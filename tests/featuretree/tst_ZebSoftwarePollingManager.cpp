@@ -154,6 +154,8 @@ void tst_ZebSoftwarePollingManager::reader_data()
         << spFile("<Other name=\"Width\"/>" + feature("Gain", "500", "True", "")) << "Gain|500|1|"
         << QStringList{"Gain|500|True|"};
     QTest::newRow("empty list") << spFile("") << "" << QStringList{};
+    QTest::newRow("tab in a name") << spFile(feature("Ga\tin", "500", "True", "") + feature("Gain", "600", "True", ""))
+                                   << "Gain|600|1|" << QStringList{"Ga\tin|500|True|", "Gain|600|True|"};
     QTest::newRow("nested list")
         << QByteArray("<SPSetting><Group><FeatureList>" + feature("Gain", "500", "True", "")
                       + "</FeatureList></Group></SPSetting>")
@@ -186,6 +188,11 @@ void tst_ZebSoftwarePollingManager::rejectedFileLeavesEntriesAndDocument_data()
         << QByteArray("<SPSetting><FeatureList>" + gain + "<X><FeatureList/></X></FeatureList></SPSetting>");
     QTest::newRow("no feature list") << QByteArray("<SPSetting>" + gain + "</SPSetting>");
     QTest::newRow("not XML") << QByteArray("<SPSetting><FeatureList>" + gain);
+    QTest::newRow("NUL in a condition")
+        << QByteArray("<SPSetting><FeatureList><Feature name=\"Gain\"><Condition>A ==") + QByteArray(1, '\0')
+               + QByteArray(" 1</Condition></Feature></FeatureList></SPSetting>");
+    QTest::newRow("control character in a name")
+        << QByteArray("<SPSetting><FeatureList><Feature name=\"Ga\x01in\"/></FeatureList></SPSetting>");
     QTest::newRow("empty file") << QByteArray("");
     QTest::newRow("missing file") << QByteArray();
 }
