@@ -2,7 +2,9 @@
 
 #include "ZebFeatureManager.h"
 #include "ZebFileDialog.h"
+#include "ZebPixmapLabel.h"
 #include "ZebSettings.h"
+#include "ZebWaitCursor.h"
 #include "ui_ZebDefectPixelCorrection.h"
 
 #include <QFile>
@@ -31,6 +33,9 @@ const QString kDirectoryGroup = QStringLiteral("Directory");
 const QString kFolderKey = QStringLiteral("PDCSettingsFileDir");
 const QString kMapFilter = QStringLiteral("txt (*.txt *.TXT)");
 const QString kUploadTitle = QStringLiteral(" Upload Defect Pixel Map ");
+const QString kImageFilter = QStringLiteral("bmp (*.bmp *.BMP)");
+// The checksum of what a list item's file added to its mean.
+constexpr int kChecksumRole = Qt::UserRole + 1;
 
 bool readFeature(ZebFeatureManager* manager, const char* name, QVariant& value)
 {
@@ -387,4 +392,255 @@ void ZebDefectPixelCorrection::on_btnUploadMapToCam_clicked()
         return;
     }
     _uploadMapToCamera();
+}
+
+// ---- Image series ---------------------------------------------------------------
+
+QListWidget* ZebDefectPixelCorrection::_list(int list) const
+{
+    return list == DarkList ? m_ui->listDarkImagePath : m_ui->listBrightImagePath;
+}
+
+ZebPixmapLabel* ZebDefectPixelCorrection::_meanLabel(int list) const
+{
+    return list == DarkList ? m_ui->lblMeanImageDark : m_ui->lblMeanImageBright;
+}
+
+void ZebDefectPixelCorrection::_addImages(int list)
+{
+    const QStringList paths = ZebFileDialog::getOpenFileNames(nullptr, QStringLiteral("image paths"), m_lastFolder,
+                                                              kImageFilter);
+    QListWidget* widget = _list(list);
+    for (const QString& path : paths) {
+        if (!widget->findItems(path, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
+            continue;
+        if (_addImage(path, list)) {
+            auto* item = new QListWidgetItem(path, widget);
+            item->setData(kChecksumRole, m_lastChecksum);
+        }
+    }
+    if (!paths.isEmpty())
+        _rememberFolder(paths.first());
+}
+
+bool ZebDefectPixelCorrection::_addImage(const QString& path, int list)
+{
+    QImage image;
+    if (!image.load(path)) {
+        QMessageBox::critical(this, QStringLiteral("Load Image"), path + QStringLiteral("Failed!"));
+        return false;
+    }
+    if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_RGB32) {
+        QMessageBox::information(this, QStringLiteral("Load Image"),
+                                 path + QStringLiteral(": Image Format Not Supported!"));
+        return false;
+    }
+    if (m_width == 0 || m_height == 0 || image.size() == QSize(m_width, m_height)) {
+        m_width = image.width();
+        m_height = image.height();
+    } else {
+        QMessageBox::information(this, QStringLiteral("Load Image:"), path + QStringLiteral(": incompatible image!"));
+        return false;
+    }
+    ZebPixmapLabel* label = _meanLabel(list);
+    QImage mean = label->image();
+    if (mean.isNull()) {
+        mean = QImage(image.size(), QImage::Format_Grayscale8);
+        if (mean.isNull()) {
+            QMessageBox::critical(this, QStringLiteral("Load Image"), QStringLiteral("Out of memory!"));
+            return false;
+        }
+    }
+    if (!_detector(list).accumulate(mean, image, 1)) {
+        QMessageBox::critical(this, QStringLiteral("Load Image"), QStringLiteral("Out of memory!"));
+        return false;
+    }
+    m_lastChecksum = ZebRunningMean::checksum(image);
+    label->setImage(mean);
+    return true;
+}
+
+bool ZebDefectPixelCorrection::_removeImage(const QString& path, int list, quint64 checksum)
+{
+    QImage image;
+    if (!image.load(path) || image.size() != QSize(m_width, m_height) || ZebRunningMean::checksum(image) != checksum)
+        return false;
+    ZebPixmapLabel* label = _meanLabel(list);
+    QImage mean = label->image();
+    if (!_detector(list).accumulate(mean, image, -1))
+        return false;
+    label->setImage(mean);
+    return true;
+}
+
+void ZebDefectPixelCorrection::_deleteSelectedImages(int list)
+{
+    QListWidget* widget = _list(list);
+    const QList<QListWidgetItem*> selected = widget->selectedItems();
+    QStringList kept;
+    for (QListWidgetItem* item : selected) {
+        const QString path = item->text();
+        if (_removeImage(path, list, item->data(kChecksumRole).toULongLong())) {
+            delete item;
+        } else {
+            item->setSelected(false);
+            kept << path + QStringLiteral(": changed or unreadable, still in the mean");
+        }
+    }
+    if (!kept.isEmpty())
+        QMessageBox::information(this, QStringLiteral("Delete Image"), kept.join(QLatin1Char('\n')));
+}
+
+void ZebDefectPixelCorrection::_afterDelete(int list)
+{
+    (list == DarkList ? m_ui->btnDeleteDarkImage : m_ui->btnDeleteBrightImage)->setEnabled(false);
+    ZebDefectPixelDetector& detector = _detector(list);
+    if (detector.imageCount() == 0) {
+        detector.reset();
+        _meanLabel(list)->setImage(QImage());
+        _meanLabel(list)->clear();
+        if (_detector(list == DarkList ? BrightList : DarkList).imageCount() == 0) {
+            m_width = 0;
+            m_height = 0;
+        }
+    }
+}
+
+void ZebDefectPixelCorrection::on_listDarkImagePath_itemPressed(QListWidgetItem* item)
+{
+    m_ui->btnDeleteDarkImage->setEnabled(true);
+    m_ui->listDarkImagePath->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+}
+
+void ZebDefectPixelCorrection::on_listBrightImagePath_itemPressed(QListWidgetItem* item)
+{
+    m_ui->btnDeleteBrightImage->setEnabled(true);
+    m_ui->listBrightImagePath->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+}
+
+void ZebDefectPixelCorrection::on_btnAddBrightImage_clicked()
+{
+    ZebWaitCursor cursor;
+    _addImages(BrightList);
+}
+
+void ZebDefectPixelCorrection::on_btnDeleteBrightImage_clicked()
+{
+    _deleteSelectedImages(BrightList);
+    _afterDelete(BrightList);
+}
+
+void ZebDefectPixelCorrection::on_btnAddDarkImage_clicked()
+{
+    ZebWaitCursor cursor;
+    _addImages(DarkList);
+}
+
+void ZebDefectPixelCorrection::on_btnDeleteDarkImage_clicked()
+{
+    _deleteSelectedImages(DarkList);
+    _afterDelete(DarkList);
+}
+
+// ---- Generation -----------------------------------------------------------------
+
+int ZebDefectPixelCorrection::_collectMap(bool dark, bool bright)
+{
+    const QSize size(m_width, m_height);
+    // A mask of another size (never expected) takes no part.
+    const int pixels = m_width * m_height;
+    dark = dark && m_dark.mask().size() == pixels;
+    bright = bright && m_bright.mask().size() == pixels;
+    int leftOut = 0;
+    for (int y = 0, i = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x, ++i) {
+            if ((dark && m_dark.isFlagged(i)) || (bright && m_bright.isFlagged(i))) {
+                if (!m_map.add(x, y, 0))
+                    ++leftOut;
+            }
+        }
+    }
+    return leftOut;
+}
+
+bool ZebDefectPixelCorrection::_generateMapDarkBright()
+{
+    ZebWaitCursor cursor;
+    const QImage darkMean = m_ui->lblMeanImageDark->image();
+    const QImage brightMean = m_ui->lblMeanImageBright->image();
+    if (darkMean.isNull() && brightMean.isNull()) {
+        cursor.restore();
+        QMessageBox::information(this, QStringLiteral(" Generate Map  "),
+                                 QStringLiteral(" generate map failed: missing image parameters"));
+        return false;
+    }
+    _resetMap();
+    const bool dark = m_dark.detect(darkMean, true);
+    const bool bright = m_bright.detect(brightMean, false);
+    m_leftOut = _collectMap(dark, bright);
+    return true;
+}
+
+bool ZebDefectPixelCorrection::_generateMapDarkOnly()
+{
+    ZebWaitCursor cursor;
+    const QImage darkMean = m_ui->lblMeanImageDark->image();
+    if (darkMean.isNull()) {
+        cursor.restore();
+        QMessageBox::information(this, QStringLiteral(" Generate Map  "),
+                                 QStringLiteral(" generate map failed: missing image parameters"));
+        return false;
+    }
+    _resetMap();
+    m_leftOut = _collectMap(m_dark.detect(darkMean, true), false);
+    return true;
+}
+
+void ZebDefectPixelCorrection::on_btnGenerateMap_clicked()
+{
+    ZebWaitCursor cursor;
+    m_ui->btnSaveMapToFile->setEnabled(false);
+    m_ui->btnUploadMapToCam->setEnabled(false);
+    m_ui->txtDefectPixelCount->clear();
+    m_leftOut = 0;
+    if (!(m_colour ? _generateMapDarkOnly() : _generateMapDarkBright()))
+        return;
+    if (m_revision == 4)
+        _computePatternCodes();
+    cursor.restore();
+    QString text = QStringLiteral("Map successfully generated ");
+    if (m_leftOut > 0)
+        text += QStringLiteral(" (map full: %1 entries, %2 pixels left out)").arg(m_map.count()).arg(m_leftOut);
+    QMessageBox::information(this, QStringLiteral("Generate Map"), text);
+    m_ui->btnSaveMapToFile->setEnabled(true);
+    m_ui->txtDefectPixelCount->setText(QString::number(m_map.count()));
+    m_ui->btnUploadMapToCam->setEnabled(true);
+}
+
+// ---- Thresholds -----------------------------------------------------------------
+
+bool ZebDefectPixelCorrection::_takeThreshold(QLineEdit* edit, int maximum, int* value)
+{
+    bool ok = false;
+    const int number = edit->text().trimmed().toInt(&ok, 10);
+    if (!ok || number < 0 || number > maximum) {
+        edit->setText(QString::number(*value));
+        return false;
+    }
+    *value = number;
+    return true;
+}
+
+void ZebDefectPixelCorrection::on_txtRelativeThreshold_editingFinished()
+{
+    int value = m_bright.relativeThresholdPercent();
+    if (_takeThreshold(m_ui->txtRelativeThreshold, 100, &value))
+        m_bright.setRelativeThresholdPercent(value);
+}
+
+void ZebDefectPixelCorrection::on_txtAbsoluteThreshold_editingFinished()
+{
+    int value = m_dark.absoluteThreshold();
+    if (_takeThreshold(m_ui->txtAbsoluteThreshold, 255, &value))
+        m_dark.setAbsoluteThreshold(value);
 }

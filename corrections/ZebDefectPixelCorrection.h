@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ZebDefectMatchTemplate.h"
+#include "ZebDefectPixelDetector.h"
 #include "ZebDefectPixelMap.h"
 
 #include <QPointer>
@@ -8,7 +9,11 @@
 #include <QVariant>
 #include <QWidget>
 
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
 class QSettings;
+class ZebPixmapLabel;
 class ZebFeatureManager;
 
 namespace Ui {
@@ -56,6 +61,20 @@ public:
         return ZebDefectPixelMap::match(m_templates, cells);
     }
 
+    // Image series (list 1 dark, 2 bright) and map generation.
+    enum ImageList { DarkList = 1, BrightList = 2 };
+    void _addImages(int list);
+    bool _addImage(const QString& path, int list);
+    void _deleteSelectedImages(int list);
+    // False when the file no longer gives what it added to the mean.
+    bool _removeImage(const QString& path, int list, quint64 checksum);
+    bool _generateMapDarkBright();
+    bool _generateMapDarkOnly();
+
+    const ZebDefectPixelDetector& darkDetector() const { return m_dark; }
+    const ZebDefectPixelDetector& brightDetector() const { return m_bright; }
+    QSize imageSize() const { return QSize(m_width, m_height); }
+
     const ZebDefectPixelMap& map() const { return m_map; }
     const QList<ZebDefectMatchTemplate>& templates() const { return m_templates; }
     int revision() const { return m_revision; }
@@ -68,8 +87,17 @@ signals:
     void actionViewerUpdateProcessBar(bool finished, int percent);
 
 private slots:
+    void on_listDarkImagePath_itemPressed(QListWidgetItem* item);
+    void on_listBrightImagePath_itemPressed(QListWidgetItem* item);
+    void on_btnAddBrightImage_clicked();
+    void on_btnDeleteBrightImage_clicked();
+    void on_btnAddDarkImage_clicked();
+    void on_btnDeleteDarkImage_clicked();
+    void on_btnGenerateMap_clicked();
     void on_btnUploadMapToCam_clicked();
     void on_btnSaveMapToFile_clicked();
+    void on_txtRelativeThreshold_editingFinished();
+    void on_txtAbsoluteThreshold_editingFinished();
 
 private:
     bool _readRegister(quint64 address, quint32* value);
@@ -84,6 +112,14 @@ private:
     void _rememberFolder(const QString& filePath);
     // The map becomes this one; upload and save wait for a new generation.
     void _replaceMap(const ZebDefectPixelMap& map);
+    QListWidget* _list(int list) const;
+    ZebPixmapLabel* _meanLabel(int list) const;
+    ZebDefectPixelDetector& _detector(int list) { return list == DarkList ? m_dark : m_bright; }
+    void _afterDelete(int list);
+    // Flagged pixels into the map in row order; the pixels a full map left out.
+    int _collectMap(bool dark, bool bright);
+    // Threshold edit: a number in 0 ... maximum is taken, else the current value is put back.
+    static bool _takeThreshold(QLineEdit* edit, int maximum, int* value);
 
     QScopedPointer<Ui::ZebDefectPixelCorrection> m_ui;
     QPointer<ZebFeatureManager> m_deviceModule;
@@ -95,4 +131,10 @@ private:
     ZebDefectPixelMap m_map;
     QList<ZebDefectMatchTemplate> m_templates;
     QString m_lastFolder;
+    ZebDefectPixelDetector m_dark;
+    ZebDefectPixelDetector m_bright;
+    int m_width = 0;
+    int m_height = 0;
+    quint64 m_lastChecksum = 0; // of the image _addImage took last
+    int m_leftOut = 0; // flagged pixels the last generation's full map left out
 };
