@@ -455,8 +455,9 @@ void tst_ZebCameraWindow::pixelReadoutShowsTheCamerasValue()
     QVERIFY(window->camera()->remoteDeviceFeatureManager()->SetValueEnum("PixelFormat", format));
     QTest::mouseClick(button(window, "toolBtnSnap"), Qt::LeftButton);
     QTRY_COMPARE(imageId(window), qint64(1));
+    // The consumer marks the buffer in use just after handing it over.
+    QTRY_VERIFY(window->dataStream()->engine()->bufferManager()->bufferInUse());
     const ZebAcqBuffer* held = window->dataStream()->engine()->bufferManager()->bufferInUse();
-    QVERIFY(held);
     const ZK_BUFFER_INFO image = held->getInfo();
     QVERIFY(image.data);
     const auto* bytes = static_cast<const unsigned char*>(image.data);
