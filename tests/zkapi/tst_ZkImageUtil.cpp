@@ -476,15 +476,17 @@ void tst_ZkImageUtil::poolFollowsTheUsableCpus()
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
         if (CPU_ISSET(cpu, &set))
             mine << QString::number(cpu);
-    QCOMPARE(run({mine.first()}), QByteArray("workers=0 result=0"));
-    if (mine.size() >= 2)
-        QCOMPARE(run({mine.at(0), mine.at(1)}), QByteArray("workers=1 result=0"));
-    // A cgroup quota may lower it; never above the affinity, at least one thread.
+    // With all its CPUs: never above the affinity (a cgroup quota may lower it).
     const QByteArray all = run({});
     QVERIFY2(all.endsWith(" result=0"), all.constData());
     const int workers = all.mid(8, all.indexOf(' ') - 8).toInt();
     QVERIFY2(workers >= 0 && workers <= std::min(int(mine.size()), 16) - 1, all.constData());
-    QCOMPARE(run({}, "2"), mine.size() >= 2 ? QByteArray("workers=1 result=0") : QByteArray("workers=0 result=0"));
+    QCOMPARE(run({mine.first()}), QByteArray("workers=0 result=0"));
+    // Two CPUs, or a cap of two threads: one worker, unless a quota allows one thread only.
+    const QByteArray two = workers >= 1 ? QByteArray("workers=1 result=0") : QByteArray("workers=0 result=0");
+    if (mine.size() >= 2)
+        QCOMPARE(run({mine.at(0), mine.at(1)}), two);
+    QCOMPARE(run({}, "2"), two);
 }
 
 // The SDK's 24-bit RGB code (R, G, B bytes) gives B, G, R, 255.
