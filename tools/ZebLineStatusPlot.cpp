@@ -156,7 +156,8 @@ bool ZebLineStatusPlot::addSample(int i, bool high)
 
     const double width = xAxis->range().size();
     xAxis->setRange(t - width, t);
-    replot(QCustomPlot::rpRefreshHint);
+    // The samples of one poll (up to eight traces) share one replot.
+    replot(QCustomPlot::rpQueuedReplot);
 
     const QPoint cursor = mapFromGlobal(QCursor::pos());
     if (rect().contains(cursor))
