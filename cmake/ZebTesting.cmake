@@ -13,6 +13,6 @@ function(zeb_add_test name)
     set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT 300
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/tests/runtime;KRV_SDK_BIN_64=${ZEB_BIN_DIR};GENICAM_GENTL64_PATH=${ZEB_CTI_DIR};ZEB_TEST_BIN_DIR=${ZEB_BIN_DIR};ZEB_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ARG_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/tests/runtime;KRV_SDK_BIN_64=${ZEB_BIN_DIR};GENICAM_GENTL64_PATH=${ZEB_CTI_DIR};ZEB_TEST_BIN_DIR=${ZEB_BIN_DIR};ZEB_TEST_SOURCE_DIR=${CMAKE_SOURCE_DIR};${ZEB_SANITIZER_ENV};${ARG_ENV}")
     file(MAKE_DIRECTORY ${home} ${CMAKE_BINARY_DIR}/tests/runtime)
 endfunction()

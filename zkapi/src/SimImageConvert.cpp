@@ -672,6 +672,15 @@ int mono(const ZK_BUFFER_INFO& image, T* dst, uint64_t dstSize)
     uint64_t pixels = 0;
     if (int r = check(image, dst, dstSize, sizeof(T), &pixels))
         return r;
+    // A destination not aligned for T (the caller's choice) gets the samples
+    // through an aligned copy: no misaligned stores.
+    if (reinterpret_cast<uintptr_t>(dst) % alignof(T) != 0) {
+        std::vector<T> staging(static_cast<size_t>(pixels));
+        if (int r = mono(image, staging.data(), pixels * sizeof(T)))
+            return r;
+        std::memcpy(static_cast<void*>(dst), staging.data(), size_t(pixels * sizeof(T)));
+        return ZK_SUCCESS;
+    }
     const uint8_t* img = static_cast<const uint8_t*>(image.data);
     const unsigned bits = SimPixelFormat::significantBits(image.pixelType);
     const uint64_t w = image.width;
