@@ -672,15 +672,6 @@ int mono(const ZK_BUFFER_INFO& image, T* dst, uint64_t dstSize)
     uint64_t pixels = 0;
     if (int r = check(image, dst, dstSize, sizeof(T), &pixels))
         return r;
-    // A destination not aligned for T (the caller's choice) gets the samples
-    // through an aligned copy: no misaligned stores.
-    if (reinterpret_cast<uintptr_t>(dst) % alignof(T) != 0) {
-        std::vector<T> staging(static_cast<size_t>(pixels));
-        if (int r = mono(image, staging.data(), pixels * sizeof(T)))
-            return r;
-        std::memcpy(static_cast<void*>(dst), staging.data(), size_t(pixels * sizeof(T)));
-        return ZK_SUCCESS;
-    }
     const uint8_t* img = static_cast<const uint8_t*>(image.data);
     const unsigned bits = SimPixelFormat::significantBits(image.pixelType);
     const uint64_t w = image.width;
@@ -715,6 +706,18 @@ int SimImageConvert::packed12To16(const ZK_BUFFER_INFO& image, void* dst, uint64
 {
     if (SimPixelFormat::storage(image.pixelType) != Storage::Packed12)
         return ZK_ERR_INVALID_PARAMETER;
+    // A destination not aligned for 16-bit words (the caller's choice) gets
+    // them through an aligned copy: no misaligned stores.
+    if (dst != nullptr && reinterpret_cast<uintptr_t>(dst) % alignof(uint16_t) != 0) {
+        if (requiredBytes(image) == 0)
+            return ZK_ERR_INVALID_PARAMETER;
+        const uint64_t words = std::min<uint64_t>(dstSize / sizeof(uint16_t), image.width * image.height);
+        std::vector<uint16_t> staging(static_cast<size_t>(words));
+        if (int r = mono(image, staging.data(), words * sizeof(uint16_t)))
+            return r;
+        std::memcpy(dst, staging.data(), static_cast<size_t>(words * sizeof(uint16_t)));
+        return ZK_SUCCESS;
+    }
     return mono(image, static_cast<uint16_t*>(dst), dstSize);
 }
 
