@@ -757,8 +757,9 @@ void ZebCameraWindow::_onSaveImage()
 
 void ZebCameraWindow::_onAutoSaveFailed(const QString& path, int error)
 {
-    if (!m_propertyWidget)
+    if (!m_propertyWidget || m_closing)
         return;
+    ModalScope modal(this);
     m_propertyWidget->OnAutoSaveEnded();
     QString reason;
     switch (error) {
