@@ -85,6 +85,7 @@ private:
     Frame nextAndRequeue(uint32_t timeoutMs = 2000);
     // Takes every frame waiting in the output queue.
     void drain();
+    QByteArray grabFresh();
 
     QTemporaryDir* m_dir = nullptr;
     ZK_HANDLE m_system = 0;
@@ -171,6 +172,24 @@ Frame tst_ZkStream::nextAndRequeue(uint32_t timeoutMs)
     if (f.result == 0 && ZKStreamQueueBuffer(m_stream, f.buffer) != 0)
         f.result = -2;
     return f;
+}
+
+// One image made with the settings in force now: a frame still in flight
+// from the run before may come first, the second one is surely new.
+QByteArray tst_ZkStream::grabFresh()
+{
+    if (command(m_remote, "AcquisitionStart") != 0)
+        return QByteArray();
+    Frame f = nextAndRequeue();
+    if (f.result == 0)
+        f = next();
+    const QByteArray pixels =
+        f.result == 0 ? QByteArray(static_cast<const char*>(f.info.data), int(f.info.size)) : QByteArray();
+    if (f.result == 0)
+        ZKStreamQueueBuffer(m_stream, f.buffer);
+    command(m_remote, "AcquisitionStop");
+    drain();
+    return pixels;
 }
 
 void tst_ZkStream::drain()
@@ -693,12 +712,7 @@ void tst_ZkStream::testPatternEntriesGiveTheirOwnImages()
     QList<QByteArray> images;
     for (const char* entry : {"Off", "GreyHorizontalRamp", "GreyVerticalRamp", "GreyDiagonalRampMoving"}) {
         QCOMPARE(setEnum(m_remote, "TestPattern", entry), 0);
-        QCOMPARE(command(m_remote, "AcquisitionStart"), 0);
-        const Frame f = nextAndRequeue();
-        QCOMPARE(f.result, 0);
-        images << QByteArray(static_cast<const char*>(f.info.data), int(f.info.size));
-        QCOMPARE(command(m_remote, "AcquisitionStop"), 0);
-        drain();
+        images << grabFresh();
     }
     for (int a = 0; a < images.size(); ++a) {
         QCOMPARE(images.at(a).size(), kWidth * kHeight);
@@ -741,13 +755,9 @@ void tst_ZkStream::brightnessFollowsExposureAndGain()
     QCOMPARE(ZKStreamAcquisitionStart(m_stream, 0, -1), 0);
     QCOMPARE(setEnum(m_remote, "TestPattern", "GreyHorizontalRamp"), 0);
     const auto grab = [this](double e, double g) {
-        if (setFloat(m_remote, "ExposureTime", e) != 0 || setFloat(m_remote, "Gain", g) != 0
-            || command(m_remote, "AcquisitionStart") != 0)
+        if (setFloat(m_remote, "ExposureTime", e) != 0 || setFloat(m_remote, "Gain", g) != 0)
             return QByteArray();
-        const Frame f = nextAndRequeue();
-        command(m_remote, "AcquisitionStop");
-        drain();
-        return f.result == 0 ? QByteArray(static_cast<const char*>(f.info.data), int(f.info.size)) : QByteArray();
+        return grabFresh();
     };
     const QByteArray dim = grab(exposure, gain);
     const QByteArray bright = grab(brighterExposure, brighterGain);
