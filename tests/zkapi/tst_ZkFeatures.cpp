@@ -499,6 +499,48 @@ private slots:
         QCOMPARE(intValue(m_remote, "LUTValue"), int64_t(7));
     }
 
+    // The [Device] keys shape the table: size, output maximum and index step.
+    void lutShapeFollowsDeviceKeys_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<int64_t>("indexMax");
+        QTest::addColumn<int64_t>("increment");
+        QTest::addColumn<int64_t>("valueMax");
+        QTest::addColumn<int64_t>("index");
+        QTest::addColumn<int64_t>("value");
+        QTest::newRow("default") << QByteArray() << int64_t(4095) << int64_t(1) << int64_t(4095) << int64_t(1234)
+                                 << int64_t(1234);
+        QTest::newRow("8-bit output") << QByteArray("lutValueMax = 255\n") << int64_t(4095) << int64_t(1)
+                                      << int64_t(255) << int64_t(4095) << int64_t(255);
+        QTest::newRow("8-bit output, index 17") << QByteArray("lutValueMax = 255\n") << int64_t(4095) << int64_t(1)
+                                                << int64_t(255) << int64_t(17) << int64_t(1);
+        QTest::newRow("step 2") << QByteArray("lutIndexIncrement = 2\n") << int64_t(4095) << int64_t(2)
+                                << int64_t(4095) << int64_t(2048) << int64_t(2048);
+        QTest::newRow("256 entries") << QByteArray("lutSize = 256\nlutValueMax = 255\n") << int64_t(255)
+                                     << int64_t(1) << int64_t(255) << int64_t(200) << int64_t(200);
+    }
+
+    void lutShapeFollowsDeviceKeys()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(int64_t, indexMax);
+        QFETCH(int64_t, increment);
+        QFETCH(int64_t, valueMax);
+        QFETCH(int64_t, index);
+        QFETCH(int64_t, value);
+        QVERIFY(open(extra + "features = lut\n"));
+        const ZK_FEATURE_INFO indexInfo = info(m_remote, "LUTIndex");
+        QCOMPARE(indexInfo.intMin, int64_t(0));
+        QCOMPARE(indexInfo.intMax, indexMax);
+        QCOMPARE(indexInfo.intIncrement, increment);
+        QCOMPARE(info(m_remote, "LUTValue").intMax, valueMax);
+        QCOMPARE(setInt(m_remote, "LUTIndex", index), 0);
+        QCOMPARE(intValue(m_remote, "LUTValue"), value);
+        QCOMPARE(setInt(m_remote, "LUTValue", valueMax), 0);
+        QCOMPARE(intValue(m_remote, "LUTValue"), valueMax);
+        QVERIFY(setInt(m_remote, "LUTValue", valueMax + 1) != 0);
+    }
+
     // Mode, sources and the starting source follow the line's name.
     void linesFollowTheirNames_data()
     {
@@ -707,6 +749,7 @@ private slots:
         QTest::newRow("OffsetY") << QByteArray("OffsetY") << true;
         QTest::newRow("PixelFormat") << QByteArray("PixelFormat") << true;
         QTest::newRow("Shading_MapSelect") << QByteArray("Shading_MapSelect") << true;
+        QTest::newRow("LUTSelector") << QByteArray("LUTSelector") << true;
         QTest::newRow("ExposureTime") << QByteArray("ExposureTime") << false;
         QTest::newRow("Gain") << QByteArray("Gain") << false;
     }
@@ -715,7 +758,7 @@ private slots:
     {
         QFETCH(QByteArray, name);
         QFETCH(bool, locked);
-        QVERIFY(open("features=blockShading\n"));
+        QVERIFY(open("features=blockShading, lut\n"));
         Recorder rec;
         const ZK_HANDLE f = feature(m_remote, name.constData());
         QCOMPARE(ZKFeatureRegisterInvalidateCB(m_remote, f, &rec, &Recorder::callback), 0);

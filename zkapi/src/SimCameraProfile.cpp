@@ -449,25 +449,35 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
 
     // ---- LUTControl ------------------------------------------------------------------
     if (o.lut) {
+        // [Device] keys lutSize, lutValueMax and lutIndexIncrement shape the tables.
+        int64_t lutSize = 4096, lutValueMax = 4095, lutIncrement = 1;
+        for (const auto& kv : camera.description().keys) {
+            if (SimText::equalsIgnoreCase(kv.first, "lutSize"))
+                lutSize = std::max<int64_t>(1, SimText::toInt(kv.second).value_or(4096));
+            else if (SimText::equalsIgnoreCase(kv.first, "lutValueMax"))
+                lutValueMax = std::max<int64_t>(1, SimText::toInt(kv.second).value_or(4095));
+            else if (SimText::equalsIgnoreCase(kv.first, "lutIndexIncrement"))
+                lutIncrement = std::max<int64_t>(1, SimText::toInt(kv.second).value_or(1));
+        }
         b.category("LUTControl", "LUT Control", E, "Look-up table applied to the pixel values.");
         SimFeatureBuilder::Entries luts = {{"Luminance", "Luminance"}};
         if (o.colour)
             luts.insert(luts.end(), {{"Red", "Red"}, {"Green", "Green"}, {"Blue", "Blue"}});
-        b.enumeration("LUTSelector", "LUT Selector", luts).vis(E);
+        b.enumeration("LUTSelector", "LUT Selector", luts).vis(E).lockable();
         const int sel = b.last();
         b.boolean("LUTEnable", "LUT Enable", false).selectedBy(sel).vis(E);
-        b.integer("LUTIndex", "LUT Index", 0, 0, 4095).selectedBy(sel).vis(G).streamable(false);
+        b.integer("LUTIndex", "LUT Index", 0, 0, lutSize - 1, lutIncrement).selectedBy(sel).vis(G).streamable(false);
         const int index = b.last();
-        b.integer("LUTValue", "LUT Value", -1, 0, 4095).selectedBy(sel).selectedBy(index).vis(G).streamable(false);
-        // Unwritten entries give the identity.
-        map.at(b.last()).read = [index](const SimNodeMap& m, Value& v) {
+        b.integer("LUTValue", "LUT Value", -1, 0, lutValueMax).selectedBy(sel).selectedBy(index).vis(G).streamable(false);
+        // Unwritten entries give the identity scaled to the output range.
+        map.at(b.last()).read = [index, lutSize, lutValueMax](const SimNodeMap& m, Value& v) {
             if (v.i < 0) {
                 Value idx;
                 m.readLocked(index, idx);
-                v.i = idx.i;
+                v.i = idx.i * (lutValueMax + 1) / lutSize;
             }
         };
-        b.reg("LUTValueAll", "LUT Value All", 4096 * 4).selectedBy(sel).vis(G);
+        b.reg("LUTValueAll", "LUT Value All", lutSize * 4).selectedBy(sel).vis(G);
         b.end();
     }
 
