@@ -12,6 +12,7 @@
 #include "ZebIOConfigWidget.h"
 #include "ZebLineStatusWidget.h"
 #include "ZebStrobeControllerWidget.h"
+#include "ZebLUTWidget.h"
 #include "ZebFeatureData.h"
 #include "ZebFeatureManager.h"
 #include "ZebFileDialog.h"
@@ -119,6 +120,7 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
             &ZebCameraWindow::onShowLineStatusWidget);
     connect(m_imageView, &ZebImageViewWidget::actionShowStrobeControllerWidget, this,
             &ZebCameraWindow::onShowStrobeControllerWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionShowLUTWidget, this, &ZebCameraWindow::onShowLutWidget);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitDefectPixelCorrection, this,
             &ZebCameraWindow::onInitDefectPixelCorection);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitShadingCorrection, this,
@@ -204,6 +206,9 @@ ZebCameraWindow::~ZebCameraWindow()
     delete m_ioConfigWidget.data();
     delete m_lineStatusWidget.data();
     delete m_strobeWidget.data();
+    if (m_lutWidget)
+        disconnect(m_lutWidget, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
+    delete m_lutWidget.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -470,6 +475,24 @@ void ZebCameraWindow::onShowStrobeControllerWidget()
         m_strobeWidget = new ZebStrobeControllerWidget(m_camera->remoteDeviceFeatureManager(), m_windowTitle, this);
     m_strobeWidget->showNormal();
     m_strobeWidget->activateWindow();
+}
+
+void ZebCameraWindow::onShowLutWidget()
+{
+    const ZebWaitCursor cursor;
+    if (!m_lutWidget) {
+        m_lutWidget = new ZebLUTWidget(m_camera->remoteDeviceFeatureManager(), m_windowTitle, this);
+        connect(m_lutWidget, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
+    }
+    m_lutWidget->showNormal();
+    m_lutWidget->activateWindow();
+}
+
+void ZebCameraWindow::_onAssistantWidgetDestroyed(QObject* widget)
+{
+    // The guarded pointers are already null; the LUT editor wrote the camera's table, so the tree re-reads.
+    if (widget && widget->objectName() == QLatin1String("ZebLUTWidget"))
+        m_propertyWidget->refreshCurrentTree();
 }
 
 // ---- Images and status bar ----------------------------------------------

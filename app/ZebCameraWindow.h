@@ -23,6 +23,7 @@ class ZebSequencerWidget;
 class ZebIOConfigWidget;
 class ZebLineStatusWidget;
 class ZebStrobeControllerWidget;
+class ZebLUTWidget;
 class ZebImageViewWidget;
 class ZebPixelHistogramWidget;
 class ZebPropertyWidget;
@@ -96,6 +97,7 @@ public slots:
     void onShowIOConfigWidget();
     void onShowLineStatusWidget();
     void onShowStrobeControllerWidget();
+    void onShowLutWidget();
     void onInitDefectPixelCorection();
     void onInitShadingCorection();
 
@@ -123,6 +125,7 @@ private slots:
     void _onRefreshClicked();
     void _onAcquisitionError(int error);
     void _onImagesMissing(int error);
+    void _onAssistantWidgetDestroyed(QObject* widget);
 
 private:
     class ModalScope;
@@ -164,6 +167,7 @@ private:
     QPointer<ZebIOConfigWidget> m_ioConfigWidget;
     QPointer<ZebLineStatusWidget> m_lineStatusWidget;
     QPointer<ZebStrobeControllerWidget> m_strobeWidget;
+    QPointer<ZebLUTWidget> m_lutWidget;
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;
     bool m_readOnly = false;

@@ -207,8 +207,7 @@ void ZebMainWindow::_createWidgets()
         m_assistantsGroup->addAction(action);
     }
     // Tool windows not built yet stay off whatever the group says.
-    for (QAction* action : {ui->actionLUT_Widget,
-                            ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection,
+    for (QAction* action : {ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection,
                             ui->actionFile_Access, ui->actionGenerateMap,
                             ui->actionenablcorrection, ui->actionSelectCustom, ui->actionSelectFactory,
                             ui->actionGenerateShadingMap, ui->actionLoadShadingMap,
@@ -646,6 +645,7 @@ void ZebMainWindow::_connectAssistants(ZebCameraWindow* window, bool connectThem
     link(ui->actionIO_Config, SIGNAL(triggered(bool)), window, SLOT(onShowIOConfigWidget()));
     link(ui->actionLine_Status_Visualizer, SIGNAL(triggered(bool)), window, SLOT(onShowLineStatusWidget()));
     link(ui->actionStrobe_Controller, SIGNAL(triggered(bool)), window, SLOT(onShowStrobeControllerWidget()));
+    link(ui->actionLUT_Widget, SIGNAL(triggered(bool)), window, SLOT(onShowLutWidget()));
     link(window, SIGNAL(updateDefectPixelStatus(bool, bool, bool)), this,
          SLOT(onUpdateDefectPixelCorectionStatus(bool, bool, bool)));
     link(window, SIGNAL(updateShadingStatus(bool, int, bool)), this, SLOT(onUpdateShadingStatus(bool, int, bool)));
