@@ -57,7 +57,8 @@ void ZebLUTView::_setupPlot()
     QCPAxisRect* rect = m_plot->axisRect();
     rect->setupFullAxesBox(false);
     for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis}) {
-        axis->ticker()->setTickCount(axis == m_plot->xAxis ? 16 : 10);
+        // Eight ticks on x: sixteen labels of four digits run together on a chart of this width.
+        axis->ticker()->setTickCount(axis == m_plot->xAxis ? 8 : 10);
         axis->setTickLength(4, 4);
         axis->setSubTickLength(3, 0);
     }

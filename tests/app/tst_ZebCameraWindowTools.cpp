@@ -1,5 +1,8 @@
 #include "ZebApplicationSetup.h"
 #include "ZebCameraWindow.h"
+#include "ZebImageViewWidget.h"
+#include "ZebLUTModel.h"
+#include "ZebLUTWidget.h"
 #include "ZebMainWindow.h"
 #include "ZebPickCamera.h"
 #include "ZebSequencerWidget.h"
@@ -11,6 +14,7 @@
 #include "ZebLineStatusWidget.h"
 #include "ZebPropertyWidget.h"
 #include "ZebSettings.h"
+#include "ZebSimSdk.h"
 #include "ZebTestSupport.h"
 
 #include <QAction>
@@ -21,6 +25,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -36,11 +41,13 @@ private slots:
     void cleanup();
     void sequencerFromTheAssistantsMenu();
     void ioConfigAndLineStatusWhileStreaming();
+    void lutEditorFromEitherMenuAndItsCloseRereadsTheTree();
 
 private:
     ZebCameraWindow* startWithCamera();
     QAction* action(const char* name) const { return m_window->findChild<QAction*>(QLatin1String(name)); }
 
+    ZebCallLog m_calls; // before the SDK loads
     std::unique_ptr<ZebMainWindow> m_window;
 };
 
@@ -155,6 +162,46 @@ void tst_ZebCameraWindowTools::ioConfigAndLineStatusWhileStreaming()
 
     camera->close();
     QTRY_VERIFY(io.isNull() && status.isNull());
+}
+
+void tst_ZebCameraWindowTools::lutEditorFromEitherMenuAndItsCloseRereadsTheTree()
+{
+    QVERIFY(m_calls.isValid());
+    ZebCameraWindow* camera = startWithCamera();
+    QVERIFY(camera);
+    QAction* lut = action("actionLUT_Widget");
+    QCOMPARE(lut->text(), QStringLiteral("LUT Widget..."));
+    QVERIFY(lut->isEnabled());
+    lut->trigger();
+    QPointer<ZebLUTWidget> editor = camera->findChild<ZebLUTWidget*>();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible() && editor->isWindow());
+    QCOMPARE(editor->parentWidget(), camera);
+    QCOMPARE(editor->windowTitle(), QStringLiteral("LUT Editor(") + camera->windowTitle() + QLatin1Char(')'));
+    QCOMPARE(editor->model()->rowCount(), 4096);
+    // The image view's Assistant menu shows the same one.
+    QVERIFY(QMetaObject::invokeMethod(camera->imageView(), "actionShowLUTWidget"));
+    QCOMPARE(camera->findChildren<ZebLUTWidget*>().size(), 1);
+    lut->trigger();
+    QCOMPARE(camera->findChildren<ZebLUTWidget*>().size(), 1);
+
+    // Closing it re-reads what the property panel's tree shows.
+    for (QTreeView* tree : camera->propertyWidget()->findChildren<QTreeView*>()) {
+        QVERIFY(tree->model());
+        for (int r = 0; r < tree->model()->rowCount(); ++r)
+            tree->expand(tree->model()->index(r, 0));
+    }
+    m_calls.mark();
+    editor->close();
+    QTRY_VERIFY(editor.isNull());
+    QTRY_VERIFY(m_calls.sinceMark().filter(QRegularExpression("^ZKFeatureGetValue")).size() > 10);
+
+    // The next request makes a new one, this time from the image view.
+    QVERIFY(QMetaObject::invokeMethod(camera->imageView(), "actionShowLUTWidget"));
+    editor = camera->findChild<ZebLUTWidget*>();
+    QVERIFY(editor && editor->isVisible());
+    camera->close();
+    QTRY_VERIFY(editor.isNull());
 }
 
 QTEST_MAIN(tst_ZebCameraWindowTools)
