@@ -54,6 +54,7 @@ private slots:
     void failedExportIsReported();
     void gammaInKneeModeSwitchesToManualFirst();
     void resetAppliesGammaOneOnce();
+    void focusOnTheGammaBoxAppliesItsValue();
     void selectorIsDisabledWhileParametersAreLocked();
     void screenshots();
 
@@ -422,6 +423,23 @@ void tst_ZebLUTWidget::resetAppliesGammaOneOnce()
     QCOMPARE(changed.count(), 1);
     for (int r : {0, 100, 4095})
         QCOMPARE(w->model()->index(r).data().toDouble(), double(r));
+}
+
+void tst_ZebLUTWidget::focusOnTheGammaBoxAppliesItsValue()
+{
+    QVERIFY(open(kMonoId));
+    auto w = window();
+    auto* spin = child<QDoubleSpinBox>(w.get(), "spinGamma");
+    {
+        const QSignalBlocker blocker(spin);
+        spin->setValue(2.0);
+    }
+    child<QRadioButton>(w.get(), "rbKnee")->setChecked(true);
+    QCOMPARE(w->model()->index(2048).data().toDouble(), 2048.0);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(spin, &focusIn);
+    QVERIFY(child<QRadioButton>(w.get(), "rbManual")->isChecked());
+    QVERIFY(qAbs(w->model()->index(2048).data().toDouble() - 2048.0 * 2048 / 4095) < 1e-9);
 }
 
 void tst_ZebLUTWidget::selectorIsDisabledWhileParametersAreLocked()
