@@ -242,6 +242,8 @@ struct ZebFakeSdkEntries
             return -1011;
         const ZK_HANDLE handle = fake().m_outputQueue.front();
         fake().m_outputQueue.pop_front();
+        const int held = int(fake().m_buffers.size() - fake().m_input.size() - fake().m_outputQueue.size());
+        fake().m_maxHeld = std::max(fake().m_maxHeld, held);
         *buffer = handle;
         *privateData = fake().m_buffers[handle].privateData;
         return 0;

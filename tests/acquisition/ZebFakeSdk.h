@@ -83,6 +83,8 @@ public:
     int outputCount() const;
     int underruns() const { return m_underruns; }
     int doubleQueues() const { return m_doubleQueues; }
+    // Most buffers the caller held at once (handed out and not queued again).
+    int maxHeld() const { return m_maxHeld; }
     bool cameraAcquiring() const { return m_acquiring; }
 
     // Saved images as (path, format) and the conversions as "name size".
@@ -121,6 +123,7 @@ private:
     ZK_HANDLE m_nextBuffer = 0x7000;
     int m_announceIndex = 0;
     bool m_aborted = false;
+    int m_maxHeld = 0;
     bool m_streamStarted = false;
     std::atomic<bool> m_acquiring {false};
     std::atomic<int> m_underruns {0};

@@ -81,6 +81,12 @@ void SimFrameGenerator::run()
         wasRunning = true;
         if (!m_acquisition.beginFrame())
             continue;
+        // Settings written since the pattern was chosen (a stop, a write, a
+        // start while this thread slept) apply to this frame already.
+        if (!pattern->matches(m_acquisition.format())) {
+            m_acquisition.endFrame();
+            continue;
+        }
         const bool delivered = produce(*pattern);
         m_acquisition.endFrame();
         // Flat out, a frame still takes the link the time of one frame: a
