@@ -3,6 +3,7 @@
 #include "ZebAcqEngine.h"
 #include "ZebAcqThreadAutoSave.h"
 #include "ZebAcqThreadProducer.h"
+#include "ZebAcqThreadConsumer.h"
 #include "ZebCameraDataStream.h"
 #include "ZebSdk.h"
 #include "ZebSettings.h"
@@ -16,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QMutex>
 #include <QtTest>
 
 #include <dlfcn.h>
@@ -172,18 +174,30 @@ void tst_ZebCameraDataStream::startDeliversRisingFrameIds()
 {
     auto stream = open(kMonoInterface, kMono);
     QVERIFY(stream);
+    // Read as each image is handed on: a GUI thread two images behind would
+    // find the buffer already refilled by the SDK.
+    QMutex lock;
     QList<quint64> ids;
-    connect(stream.get(), &ZebCameraDataStream::imageReady, this, [&ids](ZebAcqBufferPtr buffer) {
-        if (buffer)
-            ids << buffer->getInfo().frameId;
-    });
+    connect(
+        stream->engine()->consumer(), &ZebAcqThreadConsumer::imageReady, this,
+        [&](ZebAcqBufferPtr buffer) {
+            QMutexLocker locker(&lock);
+            if (buffer)
+                ids << buffer->getInfo().frameId;
+        },
+        Qt::DirectConnection);
+    const auto handedOn = [&] {
+        QMutexLocker locker(&lock);
+        return ids;
+    };
     QSignalSpy rates(stream.get(), &ZebCameraDataStream::frameRateReady);
     QVERIFY(stream->Start(-1));
     QCOMPARE(intFeature(m_camera->remoteDevice(), "TLParamsLocked"), 1);
     QVERIFY(stream->startCommand());
-    QTRY_VERIFY_WITH_TIMEOUT(ids.count() >= 5, 10000);
-    for (int i = 1; i < ids.count(); ++i)
-        QVERIFY(ids.at(i) > ids.at(i - 1));
+    QTRY_VERIFY_WITH_TIMEOUT(handedOn().count() >= 5, 10000);
+    const QList<quint64> seen = handedOn();
+    for (int i = 1; i < seen.count(); ++i)
+        QVERIFY(seen.at(i) > seen.at(i - 1));
     QTRY_VERIFY(!rates.isEmpty());
     QVERIFY(QRegularExpression("^\\d+\\.\\d$").match(rates.last().at(0).toString()).hasMatch());
     stream->Stop();
