@@ -6,6 +6,7 @@
 #include "ZebBalloonTip.h"
 #include "ZebCamera.h"
 #include "ZebCameraDataStream.h"
+#include "ZebDefectPixelCorrection.h"
 #include "ZebEventManager.h"
 #include "ZebEventViewer.h"
 #include "ZebSequencerWidget.h"
@@ -36,6 +37,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTcpSocket>
 #include <QtEndian>
@@ -122,7 +124,16 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
             &ZebCameraWindow::onShowStrobeControllerWidget);
     connect(m_imageView, &ZebImageViewWidget::actionShowLUTWidget, this, &ZebCameraWindow::onShowLutWidget);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitDefectPixelCorrection, this,
-            &ZebCameraWindow::onInitDefectPixelCorection);
+            &ZebCameraWindow::onShowDefectPixelCorrection);
+    // Defect-pixel correction from the view's context menu.
+    connect(m_imageView, &ZebImageViewWidget::actionViewerSelectCustomMap, this, &ZebCameraWindow::onSelectCustomMap);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerSelectFactory, this, &ZebCameraWindow::onSelectFactoryMap);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerActionsLoadMap, this, &ZebCameraWindow::onImportMap);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerActionsSaveMap, this, &ZebCameraWindow::onExportMap);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerActionGenerateMap, this,
+            &ZebCameraWindow::onShowDefectPixelCorrectionWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerActionEnableCorrection, this,
+            &ZebCameraWindow::onEnableCorrection);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitShadingCorrection, this,
             &ZebCameraWindow::onInitShadingCorection);
     // The view's correction menus follow the camera's state.
@@ -209,6 +220,7 @@ ZebCameraWindow::~ZebCameraWindow()
     if (m_lutWidget)
         disconnect(m_lutWidget, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
     delete m_lutWidget.data();
+    delete m_defectPixelCorrection.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -402,12 +414,153 @@ bool ZebCameraWindow::isShadingMapSelectAvailable() const
 
 void ZebCameraWindow::onInitDefectPixelCorection()
 {
-    // The defect-pixel tool reports its state once it exists.
+    if (!m_camera)
+        return;
+    if (!m_defectPixelCorrection) {
+        m_defectPixelCorrection = new ZebDefectPixelCorrection(m_camera->deviceFeatureManager(),
+                                                               m_camera->remoteDeviceFeatureManager(),
+                                                               m_windowTitle, m_legacyDefectPixel, this);
+        m_defectPixelCorrection->setSwapRegisterBytes(m_swapRegisterBytes);
+        connect(m_defectPixelCorrection, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
+        connect(m_defectPixelCorrection, &ZebDefectPixelCorrection::actionViewerUpdateProcessBar, this,
+                &ZebCameraWindow::onProgressBarValueChanged);
+    }
+    bool enabled = false;
+    m_defectPixelCorrection->_getCorrectionEnable(enabled);
+    QVariant selected;
+    const bool custom = m_defectPixelCorrection->_getMapSelect(selected) && selected.toLongLong() == 1;
+    emit updateDefectPixelStatus(enabled, custom, m_defectPixelCorrection->_isTLParamsLocked());
+}
+
+ZebDefectPixelCorrection* ZebCameraWindow::defectPixelCorrection() const
+{
+    return m_defectPixelCorrection.data();
+}
+
+void ZebCameraWindow::onShowDefectPixelCorrection()
+{
+    if (m_defectPixelAvailable)
+        onInitDefectPixelCorection();
+}
+
+void ZebCameraWindow::onShowDefectPixelCorrectionWidget()
+{
+    // A window closed by the user comes back fresh.
+    if (!m_defectPixelCorrection)
+        onShowDefectPixelCorrection();
+    if (!m_defectPixelCorrection)
+        return;
+    m_defectPixelCorrection->showNormal();
+    m_defectPixelCorrection->activateWindow();
+}
+
+void ZebCameraWindow::onImportMap()
+{
+    if (!m_defectPixelCorrection)
+        return;
+    ZebWaitCursor cursor;
+    if (m_defectPixelCorrection->_importMap())
+        m_defectPixelCorrection->_uploadMapToCamera();
+}
+
+void ZebCameraWindow::onExportMap()
+{
+    if (!m_defectPixelCorrection)
+        return;
+    if (m_defectPixelCorrection->_downloadMap() && m_defectPixelCorrection->_exportMap())
+        QMessageBox::information(this, QStringLiteral("Save Map To File"), QStringLiteral("  Save Successful  "));
+}
+
+void ZebCameraWindow::onSelectCustomMap(bool checked)
+{
+    if (checked && m_defectPixelCorrection)
+        m_defectPixelCorrection->_setMapSelect(1);
+}
+
+void ZebCameraWindow::onSelectFactoryMap(bool checked)
+{
+    if (checked && m_defectPixelCorrection)
+        m_defectPixelCorrection->_setMapSelect(0);
+}
+
+void ZebCameraWindow::onEnableCorrection(bool on)
+{
+    if (!m_defectPixelCorrection)
+        return;
+    ZebWaitCursor cursor;
+    m_defectPixelCorrection->_setCorrectionEnable(on);
+}
+
+void ZebCameraWindow::onProgressBarValueChanged(bool done, int value)
+{
+    if (!done) {
+        if (m_uploadProgress) {
+            if (!m_uploadProgress->isVisible())
+                m_uploadProgress->show();
+            m_uploadProgress->setValue(value);
+        }
+        return;
+    }
+    if (m_uploadProgress)
+        m_uploadProgress->setLabelText(QStringLiteral(" upload to Camera finished (Save Current  Settings) "));
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, QStringLiteral("Upload Map To Camera"),
+        QStringLiteral("Upload Map Successful:  do you want to store the map and current camera settings to the "
+                       "active User Set ? ( if <Default User Set> is active the changes will be stored in "
+                       "<User Set 1> )"),
+        QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        _storeUserSet();
+    if (m_uploadProgress) {
+        m_uploadProgress->setLabelText(QStringLiteral(" Upload Map To Camera...... "));
+        m_uploadProgress->cancel();
+    }
+}
+
+void ZebCameraWindow::_storeUserSet()
+{
+    ZebFeatureManager* remote = m_camera ? m_camera->remoteDeviceFeatureManager() : nullptr;
+    if (!remote)
+        return;
+    const ZebWaitCursor cursor;
+    // The user's heartbeat comes back at the end, whatever happens between.
+    QVariant heartbeat;
+    const bool haveHeartbeat = remote->GetValue(QStringLiteral("GevHeartbeatTimeout"), heartbeat)
+        && heartbeat.isValid();
+    QVariant selector;
+    const bool haveSelector = remote->GetValue(QStringLiteral("UserSetSelector"), selector) && selector.isValid();
+    remote->SetValue(QStringLiteral("GevHeartbeatTimeout"), 30000);
+    bool saved = false;
+    if (haveSelector && selector.toLongLong() != 0) {
+        saved = remote->SetValue(QStringLiteral("UserSetSave"), 1);
+    } else if (haveSelector) {
+        // After a failed save, loading the set would replace the camera's
+        // settings by whatever the set held before.
+        remote->SetValue(QStringLiteral("UserSetSelector"), 1);
+        saved = remote->SetValue(QStringLiteral("UserSetSave"), 1)
+            && remote->SetValue(QStringLiteral("UserSetLoad"), 0);
+    }
+    remote->SetValue(QStringLiteral("GevHeartbeatTimeout"), haveHeartbeat ? heartbeat : QVariant(3000));
+    if (saved)
+        QMessageBox::information(this, QStringLiteral("User Set Control    "),
+                                 QStringLiteral("   Save Setting successful     "));
 }
 
 void ZebCameraWindow::onInitShadingCorection()
 {
-    // The shading tools report their state once they exist.
+    // The shading tools report their state once they exist; the upload
+    // progress dialog is made once per camera window.
+    if ((m_shadingAvailable || m_nuShadingAvailable) && !m_uploadProgress) {
+        m_uploadProgress = new QProgressDialog(m_imageView);
+        m_uploadProgress->setWindowFlags(m_uploadProgress->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        m_uploadProgress->setWindowModality(Qt::WindowModal);
+        m_uploadProgress->setWindowTitle(QStringLiteral("Uploading Map..."));
+        m_uploadProgress->setLabelText(QStringLiteral("Uploading....."));
+        m_uploadProgress->setCancelButton(nullptr);
+        m_uploadProgress->setRange(0, 100);
+        m_uploadProgress->setMinimumDuration(0);
+        m_uploadProgress->cancel();
+    }
 }
 
 void ZebCameraWindow::onShowEventViewerWidget()

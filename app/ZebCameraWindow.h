@@ -14,6 +14,7 @@
 
 class QDockWidget;
 class QProgressDialog;
+class ZebDefectPixelCorrection;
 class QTcpSocket;
 class ZebCamera;
 class ZebCameraDataStream;
@@ -60,6 +61,8 @@ public:
     bool isShadingMapSelectAvailable() const;
     bool swapsRegisterBytes() const { return m_swapRegisterBytes; }
     bool isLegacyDefectPixel() const { return m_legacyDefectPixel; }
+    ZebDefectPixelCorrection* defectPixelCorrection() const;
+    QProgressDialog* uploadProgressDialog() const { return m_uploadProgress; }
 
     // Title parts: model, " - " serial, " - " manufacturer information; empty without a model.
     static QString makeWindowTitle(const QString& model, const QString& serial,
@@ -100,6 +103,15 @@ public slots:
     void onShowLutWidget();
     void onInitDefectPixelCorection();
     void onInitShadingCorection();
+    // Defect-pixel correction: the tool window and the menu's map operations.
+    void onShowDefectPixelCorrection();
+    void onShowDefectPixelCorrectionWidget();
+    void onImportMap();
+    void onExportMap();
+    void onSelectCustomMap(bool checked);
+    void onSelectFactoryMap(bool checked);
+    void onEnableCorrection(bool on);
+    void onProgressBarValueChanged(bool done, int value);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -141,6 +153,8 @@ private:
     void _updatePixelValue();
     bool _withRemoteFlagCleared(const std::function<bool()>& action);
     QLabel* _addLabel(QLabel& label, const QString& name, const QString& text, int width);
+    // Stores the camera's settings in its active user set (user set 1 for the default set).
+    void _storeUserSet();
 
     QProgressDialog* m_uploadProgress = nullptr;
     ZebImageViewWidget* m_imageView = nullptr;
@@ -168,6 +182,7 @@ private:
     QPointer<ZebLineStatusWidget> m_lineStatusWidget;
     QPointer<ZebStrobeControllerWidget> m_strobeWidget;
     QPointer<ZebLUTWidget> m_lutWidget;
+    QPointer<ZebDefectPixelCorrection> m_defectPixelCorrection;
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;
     bool m_readOnly = false;

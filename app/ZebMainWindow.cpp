@@ -202,14 +202,12 @@ void ZebMainWindow::_createWidgets()
                             ui->actionEvent_Viewer})
         m_assistantsGroup->addAction(action);
     m_assistantsGroup->setEnabled(false);
-    for (QAction* action : {ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection}) {
-        action->setEnabled(false);
+    // These join the disabled group and follow it.
+    for (QAction* action : {ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection})
         m_assistantsGroup->addAction(action);
-    }
     // Tool windows not built yet stay off whatever the group says.
-    for (QAction* action : {ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection,
-                            ui->actionFile_Access, ui->actionGenerateMap,
-                            ui->actionenablcorrection, ui->actionSelectCustom, ui->actionSelectFactory,
+    for (QAction* action : {ui->actionColorCorrection,
+                            ui->actionFile_Access,
                             ui->actionGenerateShadingMap, ui->actionLoadShadingMap,
                             ui->actionEnableShadingCorrection, ui->actionSelectMap0, ui->actionSelectMap1,
                             ui->actionSelectMap2})
@@ -646,6 +644,13 @@ void ZebMainWindow::_connectAssistants(ZebCameraWindow* window, bool connectThem
     link(ui->actionLine_Status_Visualizer, SIGNAL(triggered(bool)), window, SLOT(onShowLineStatusWidget()));
     link(ui->actionStrobe_Controller, SIGNAL(triggered(bool)), window, SLOT(onShowStrobeControllerWidget()));
     link(ui->actionLUT_Widget, SIGNAL(triggered(bool)), window, SLOT(onShowLutWidget()));
+    // Defect-pixel correction.
+    link(ui->actionGenerateMap, SIGNAL(triggered(bool)), window, SLOT(onShowDefectPixelCorrectionWidget()));
+    link(ui->actionSaveMap, SIGNAL(triggered(bool)), window, SLOT(onExportMap()));
+    link(ui->actionLoadMap, SIGNAL(triggered(bool)), window, SLOT(onImportMap()));
+    link(ui->actionSelectCustom, SIGNAL(triggered(bool)), window, SLOT(onSelectCustomMap(bool)));
+    link(ui->actionSelectFactory, SIGNAL(triggered(bool)), window, SLOT(onSelectFactoryMap(bool)));
+    link(ui->actionenablcorrection, SIGNAL(triggered(bool)), window, SLOT(onEnableCorrection(bool)));
     link(window, SIGNAL(updateDefectPixelStatus(bool, bool, bool)), this,
          SLOT(onUpdateDefectPixelCorectionStatus(bool, bool, bool)));
     link(window, SIGNAL(updateShadingStatus(bool, int, bool)), this, SLOT(onUpdateShadingStatus(bool, int, bool)));
