@@ -11,6 +11,7 @@
 #include "ZebEventViewer.h"
 #include "ZebSequencerWidget.h"
 #include "ZebIOConfigWidget.h"
+#include "ZebColorCorrection.h"
 #include "ZebLineStatusWidget.h"
 #include "ZebStrobeControllerWidget.h"
 #include "ZebLUTWidget.h"
@@ -123,6 +124,10 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
     connect(m_imageView, &ZebImageViewWidget::actionShowStrobeControllerWidget, this,
             &ZebCameraWindow::onShowStrobeControllerWidget);
     connect(m_imageView, &ZebImageViewWidget::actionShowLUTWidget, this, &ZebCameraWindow::onShowLutWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerInitColorCorrection, this,
+            &ZebCameraWindow::onShowColorCorrection);
+    connect(m_imageView, &ZebImageViewWidget::actionShowColorCorrectionWidget, this,
+            &ZebCameraWindow::onShowColorCorrectionWidget);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitDefectPixelCorrection, this,
             &ZebCameraWindow::onShowDefectPixelCorrection);
     // Defect-pixel correction from the view's context menu.
@@ -221,6 +226,7 @@ ZebCameraWindow::~ZebCameraWindow()
         disconnect(m_lutWidget, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
     delete m_lutWidget.data();
     delete m_defectPixelCorrection.data();
+    delete m_colorCorrection.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -646,6 +652,42 @@ void ZebCameraWindow::_onAssistantWidgetDestroyed(QObject* widget)
     // The guarded pointers are already null; the LUT editor wrote the camera's table, so the tree re-reads.
     if (widget && widget->objectName() == QLatin1String("ZebLUTWidget"))
         m_propertyWidget->refreshCurrentTree();
+}
+
+void ZebCameraWindow::_createColorCorrection()
+{
+    if (m_colorCorrection)
+        return;
+    m_colorCorrection = new ZebColorCorrection(m_camera->remoteDeviceFeatureManager(), m_windowTitle, this);
+    connect(m_colorCorrection, &ZebColorCorrection::importLiveImg, this, &ZebCameraWindow::onUpdateCCMSourceImage);
+}
+
+void ZebCameraWindow::onShowColorCorrection()
+{
+    if (!m_camera)
+        return;
+    _createColorCorrection();
+    emit enableColorCorrection(m_colorCorrectionAvailable);
+}
+
+void ZebCameraWindow::onShowColorCorrectionWidget()
+{
+    if (!m_camera)
+        return;
+    const ZebWaitCursor cursor;
+    _createColorCorrection();
+    m_colorCorrection->showNormal();
+    m_colorCorrection->activateWindow();
+}
+
+void ZebCameraWindow::onUpdateCCMSourceImage()
+{
+    ZebAcqBuffer* display = m_currentBuffer ? m_currentBuffer->displayBuffer() : nullptr;
+    if (!m_colorCorrection || !display)
+        return;
+    ZK_BUFFER_INFO copy = display->copyImage();
+    if (copy.data)
+        m_colorCorrection->setLiveImage(&copy);
 }
 
 // ---- Images and status bar ----------------------------------------------

@@ -22,6 +22,7 @@ class ZebEventManager;
 class ZebEventViewer;
 class ZebSequencerWidget;
 class ZebIOConfigWidget;
+class ZebColorCorrection;
 class ZebLineStatusWidget;
 class ZebStrobeControllerWidget;
 class ZebLUTWidget;
@@ -101,6 +102,11 @@ public slots:
     void onShowLineStatusWidget();
     void onShowStrobeControllerWidget();
     void onShowLutWidget();
+    // Colour correction: created hidden for the view's menu, shown from the
+    // Assistants; the live image goes to it on its request.
+    void onShowColorCorrection();
+    void onShowColorCorrectionWidget();
+    void onUpdateCCMSourceImage();
     void onInitDefectPixelCorection();
     void onInitShadingCorection();
     // Defect-pixel correction: the tool window and the menu's map operations.
@@ -183,6 +189,8 @@ private:
     QPointer<ZebStrobeControllerWidget> m_strobeWidget;
     QPointer<ZebLUTWidget> m_lutWidget;
     QPointer<ZebDefectPixelCorrection> m_defectPixelCorrection;
+    QPointer<ZebColorCorrection> m_colorCorrection;
+    void _createColorCorrection();
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;
     bool m_readOnly = false;

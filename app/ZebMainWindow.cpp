@@ -206,8 +206,7 @@ void ZebMainWindow::_createWidgets()
     for (QAction* action : {ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection})
         m_assistantsGroup->addAction(action);
     // Tool windows not built yet stay off whatever the group says.
-    for (QAction* action : {ui->actionColorCorrection,
-                            ui->actionFile_Access,
+    for (QAction* action : {ui->actionFile_Access,
                             ui->actionGenerateShadingMap, ui->actionLoadShadingMap,
                             ui->actionEnableShadingCorrection, ui->actionSelectMap0, ui->actionSelectMap1,
                             ui->actionSelectMap2})
@@ -651,6 +650,7 @@ void ZebMainWindow::_connectAssistants(ZebCameraWindow* window, bool connectThem
     link(ui->actionSelectCustom, SIGNAL(triggered(bool)), window, SLOT(onSelectCustomMap(bool)));
     link(ui->actionSelectFactory, SIGNAL(triggered(bool)), window, SLOT(onSelectFactoryMap(bool)));
     link(ui->actionenablcorrection, SIGNAL(triggered(bool)), window, SLOT(onEnableCorrection(bool)));
+    link(ui->actionColorCorrection, SIGNAL(triggered(bool)), window, SLOT(onShowColorCorrectionWidget()));
     link(window, SIGNAL(updateDefectPixelStatus(bool, bool, bool)), this,
          SLOT(onUpdateDefectPixelCorectionStatus(bool, bool, bool)));
     link(window, SIGNAL(updateShadingStatus(bool, int, bool)), this, SLOT(onUpdateShadingStatus(bool, int, bool)));
@@ -695,8 +695,8 @@ void ZebMainWindow::_onAssistantMenuAboutToShow()
         window->onInitDefectPixelCorection();
     if (shading)
         window->onInitShadingCorection();
-    // Colour correction and file access have no tool window yet.
-    ui->actionColorCorrection->setEnabled(false);
+    ui->actionColorCorrection->setEnabled(window->isColorCorrectionAvailable());
+    // File access has no tool window yet.
     ui->actionFile_Access->setEnabled(false);
 }
 

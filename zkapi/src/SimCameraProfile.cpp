@@ -258,7 +258,7 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
     map.addInput(b.last(), pixelFormat);
     b.enumeration("TestPattern", "Test Pattern",
                   {{"Off", "Off"}, {"GreyHorizontalRamp", "Grey Horizontal Ramp"}, {"GreyVerticalRamp", "Grey Vertical Ramp"},
-                   {"GreyDiagonalRampMoving", "Grey Diagonal Ramp Moving"}})
+                   {"GreyDiagonalRampMoving", "Grey Diagonal Ramp Moving"}, {"ColorChart", "Color Chart"}})
         .vis(G).desc("Selects a test pattern instead of the sensor image.");
     map.at(b.last()).changed = pushFormat;
     b.end();
@@ -383,6 +383,12 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
         .selectedBy(ctValSel).notate(2, 4).vis(E).desc("Coefficient of the colour transformation matrix.");
     {
         SimFeature& v = map.at(b.last());
+        // Gains (entries 0 to 8) -8 ... 8, offsets (9 to 11) -255 ... 255.
+        v.dynamicLimits = [](const SimNodeMap& m, SimFeature::Limits& l) {
+            const bool offset = m.i("ColorTransformationValueSelector") >= 9;
+            l.fmin = offset ? -255.0 : -8.0;
+            l.fmax = offset ? 255.0 : 8.0;
+        };
         for (uint64_t s = 0; s < 5; ++s)
             for (uint64_t k = 0; k < 3; ++k) {
                 Value one;

@@ -12,6 +12,18 @@ const uint8_t kBars[8][3] = {{1, 1, 1}, {1, 1, 0}, {0, 1, 1}, {0, 1, 0}, {1, 0, 
 
 constexpr uint64_t kRingBytes = 64ull << 20;
 
+// The 24 chart colours, row by row.
+const uint8_t kChart[24][3] = {
+    {0x74, 0x51, 0x43}, {0xc7, 0x93, 0x81}, {0x5b, 0x7a, 0x9c}, {0x5a, 0x6c, 0x40}, {0x82, 0x80, 0xb0}, {0x5c, 0xbe, 0xac},
+    {0xe0, 0x7c, 0x2f}, {0x44, 0x5b, 0xaa}, {0xc6, 0x52, 0x61}, {0x5e, 0x3a, 0x6a}, {0x9f, 0xbd, 0x3f}, {0xe6, 0xa2, 0x27},
+    {0x23, 0x3f, 0x93}, {0x43, 0x95, 0x4a}, {0xb4, 0x31, 0x39}, {0xee, 0xc6, 0x14}, {0xc1, 0x54, 0x97}, {0x00, 0x88, 0xaa},
+    {0xf5, 0xf5, 0xf3}, {0xc8, 0xca, 0xca}, {0xa1, 0xa3, 0xa3}, {0x79, 0x79, 0x7a}, {0x52, 0x54, 0x56}, {0x31, 0x31, 0x33},
+};
+constexpr uint16_t kChartGrey = 0x80 * 257;
+
+// 8-bit value v as a 16-bit sample whose upper byte is v again.
+constexpr uint16_t wide(uint8_t v) { return static_cast<uint16_t>(v * 257); }
+
 } // namespace
 
 SimTestPattern::SimTestPattern(const SimAcquisition::Format& format, int64_t sensorWidth, int64_t sensorHeight)
@@ -57,6 +69,17 @@ uint16_t SimTestPattern::scene(int64_t x, int64_t y, int channel, int64_t sensor
     return static_cast<uint16_t>(65535 - y * (65535 * 3 / 4) / rampRows);
 }
 
+void SimTestPattern::chartRect(int64_t sensorWidth, int64_t sensorHeight, int64_t& left, int64_t& top, int64_t& cell)
+{
+    // Three quarters of the sensor at most, a cell a multiple of 6 pixels,
+    // centred on even coordinates.
+    cell = std::min(sensorWidth * 3 / 4 / 6, sensorHeight * 3 / 4 / 4);
+    cell -= cell % 6;
+    cell = std::max<int64_t>(cell, 6);
+    left = std::max<int64_t>(0, (sensorWidth - 6 * cell) / 2) & ~int64_t(1);
+    top = std::max<int64_t>(0, (sensorHeight - 4 * cell) / 2) & ~int64_t(1);
+}
+
 uint16_t SimTestPattern::sample(int pattern, int64_t x, int64_t y, int channel, int64_t sensorWidth,
                                int64_t sensorHeight)
 {
@@ -67,6 +90,18 @@ uint16_t SimTestPattern::sample(int pattern, int64_t x, int64_t y, int channel, 
     case GreyVerticalRamp:
         y = std::clamp<int64_t>(y, 0, sensorHeight - 1);
         return static_cast<uint16_t>(y * 65535 / std::max<int64_t>(1, sensorHeight - 1));
+    case ColorChart: {
+        int64_t left = 0, top = 0, cell = 6;
+        chartRect(sensorWidth, sensorHeight, left, top, cell);
+        const int64_t dx = x - left, dy = y - top;
+        if (dx < 0 || dy < 0 || dx >= 6 * cell || dy >= 4 * cell)
+            return kChartGrey;
+        // A grey gutter of a twelfth of the cell around each patch.
+        const int64_t gap = cell / 12, cx = dx % cell, cy = dy % cell;
+        if (cx < gap || cy < gap || cx >= cell - gap || cy >= cell - gap)
+            return kChartGrey;
+        return wide(kChart[(dy / cell) * 6 + dx / cell][channel]);
+    }
     case GreyDiagonalRampMoving: {
         const int64_t period = std::max<int64_t>(2, sensorWidth + sensorHeight);
         const int64_t d = (((x + y) % period) + period) % period;
@@ -90,7 +125,7 @@ void SimTestPattern::render(size_t i)
         return;
 
     const int pattern = f.testPattern;
-    const bool moving = pattern != GreyHorizontalRamp && pattern != GreyVerticalRamp;
+    const bool moving = pattern == Off || pattern == GreyDiagonalRampMoving;
     const int64_t shift =
         moving ? static_cast<int64_t>(i) * m_sensorWidth / static_cast<int64_t>(m_frames.size()) : 0;
     // Brightness in 1/4096 steps; 4096 draws the picture as it is.

@@ -14,7 +14,8 @@
 // GreyDiagonalRampMoving a diagonal one that moves. Each channel is scaled
 // by the format's brightness and saturates at the format's maximum. Colour
 // cameras get the picture mosaiced in their Bayer order; mono formats its
-// luminance. Frames are rendered on first use.
+// luminance. ColorChart is a still 24-patch colour chart on mid-grey
+// (chartRect). Frames are rendered on first use.
 // Not thread-safe: one generator thread owns it.
 class SimTestPattern
 {
@@ -28,7 +29,10 @@ public:
     // Frame i of the ring (rendered now when needed).
     const uint8_t* frame(size_t i);
 
-    enum Pattern { Off = 0, GreyHorizontalRamp = 1, GreyVerticalRamp = 2, GreyDiagonalRampMoving = 3 };
+    enum Pattern { Off = 0, GreyHorizontalRamp = 1, GreyVerticalRamp = 2, GreyDiagonalRampMoving = 3, ColorChart = 4 };
+    // Where ColorChart puts its 6 x 4 square patches on the sensor: the
+    // chart's left, top and the side of one patch cell (the chart is 6 x 4 cells).
+    static void chartRect(int64_t sensorWidth, int64_t sensorHeight, int64_t& left, int64_t& top, int64_t& cell);
     // 16-bit sample of the scene at sensor position (x, y), channel 0 R, 1 G, 2 B.
     static uint16_t scene(int64_t x, int64_t y, int channel, int64_t sensorWidth, int64_t sensorHeight);
     // The same for a TestPattern entry (x already shifted for the moving ones).
