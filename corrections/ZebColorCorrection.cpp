@@ -33,13 +33,13 @@ QString rgbText(const QColor& color)
 
 // Legend of the result chart: one patch block as the chart draws it.
 const char* const kLegendHtml =
-    "<table cellspacing='0' cellpadding='0' style='margin:4px'>"
-    "<tr><td width='40' height='40' bgcolor='#c65261'></td><td width='40' height='40' bgcolor='#b34a57'></td></tr>"
-    "<tr><td colspan='2' height='40' bgcolor='#c45160'></td></tr></table>";
+    "<table cellspacing='0' cellpadding='0'>"
+    "<tr><td width='30' height='28' bgcolor='#c65261'></td><td width='30' height='28' bgcolor='#9c4a6e'></td></tr>"
+    "<tr><td colspan='2' height='28' bgcolor='#c85563'></td></tr></table>";
 
 // Names of the matrix table's cells, in its order.
 const char* const kMatrixHtml =
-    "<table cellspacing='4' style='font-size:9pt'>"
+    "<table cellspacing='1' style='font-size:9pt; color:#303030'>"
     "<tr><td>Gain00</td><td>Gain01</td><td>Gain02</td></tr>"
     "<tr><td>Gain10</td><td>Gain11</td><td>Gain12</td></tr>"
     "<tr><td>Gain20</td><td>Gain21</td><td>Gain22</td></tr>"
