@@ -5,10 +5,22 @@
 namespace {
 constexpr int kBefore = 9;
 constexpr int kAfter = 10;
+constexpr int kWindow = kBefore + kAfter + 1;
+// floor(sum / count) as (sum * kScale[count]) >> kShift, exact for sums of up
+// to kWindow bytes: the error stays below 1 / count.
+constexpr int kShift = 19;
+struct Reciprocals {
+    quint32 scale[kWindow + 1] = {};
+    constexpr Reciprocals()
+    {
+        for (int c = 1; c <= kWindow; ++c)
+            scale[c] = ((1u << kShift) + quint32(c) - 1) / quint32(c);
+    }
+};
+constexpr Reciprocals kReciprocals;
 
-// Running box mean along one line of n values at in[i * step], written to
-// out[i * step]: the window [i - 9, i + 10] clipped to the line.
-void boxLine(const uchar* in, uchar* out, int n, qptrdiff step)
+// Horizontal pass of one row: the window [x - 9, x + 10] clipped to the row.
+void boxRow(const uchar* in, uchar* out, int n)
 {
     quint32 sum = 0;
     int first = 0; // first index inside the window
@@ -16,11 +28,11 @@ void boxLine(const uchar* in, uchar* out, int n, qptrdiff step)
     for (int i = 0; i < n; ++i) {
         const int hi = qMin(n - 1, i + kAfter);
         while (last < hi)
-            sum += in[++last * step];
+            sum += in[++last];
         const int lo = qMax(0, i - kBefore);
         while (first < lo)
-            sum -= in[first++ * step];
-        out[i * step] = uchar(sum / quint32(last - first + 1));
+            sum -= in[first++];
+        out[i] = uchar((sum * kReciprocals.scale[last - first + 1]) >> kShift);
     }
 }
 } // namespace
@@ -32,11 +44,32 @@ QByteArray ZebDefectPixelDetector::localAverage(const QImage& mean)
     QByteArray horizontal(w * h, Qt::Uninitialized);
     auto* hData = reinterpret_cast<uchar*>(horizontal.data());
     for (int y = 0; y < h; ++y)
-        boxLine(mean.constScanLine(y), hData + qptrdiff(y) * w, w, 1);
+        boxRow(mean.constScanLine(y), hData + qptrdiff(y) * w, w);
+    // Vertical pass row by row: a running sum per column.
     QByteArray local(w * h, Qt::Uninitialized);
     auto* vData = reinterpret_cast<uchar*>(local.data());
-    for (int x = 0; x < w; ++x)
-        boxLine(hData + x, vData + x, h, w);
+    QVector<quint32> columns(w, 0);
+    quint32* sum = columns.data();
+    int first = 0;
+    int last = -1;
+    for (int y = 0; y < h; ++y) {
+        const int hi = qMin(h - 1, y + kAfter);
+        while (last < hi) {
+            const uchar* row = hData + qptrdiff(++last) * w;
+            for (int x = 0; x < w; ++x)
+                sum[x] += row[x];
+        }
+        const int lo = qMax(0, y - kBefore);
+        while (first < lo) {
+            const uchar* row = hData + qptrdiff(first++) * w;
+            for (int x = 0; x < w; ++x)
+                sum[x] -= row[x];
+        }
+        const quint32 scale = kReciprocals.scale[last - first + 1];
+        uchar* out = vData + qptrdiff(y) * w;
+        for (int x = 0; x < w; ++x)
+            out[x] = uchar((sum[x] * scale) >> kShift);
+    }
     return local;
 }
 

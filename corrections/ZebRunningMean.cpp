@@ -1,6 +1,9 @@
 #include "ZebRunningMean.h"
 
 namespace {
+// Up to this many images the sums fit the fast path's 32-bit arithmetic.
+constexpr int kFastCount = 1 << 15;
+
 bool isEightBit(QImage::Format format)
 {
     return format == QImage::Format_Indexed8 || format == QImage::Format_Grayscale8;
@@ -65,6 +68,30 @@ bool ZebRunningMean::accumulate(QImage& mean, const QImage& image, int direction
             return false;
     }
     quint32* remainder = m_remainder.data();
+    if (before < kFastCount) {
+        // Sums stay below 2^23: a division by the count is a multiplication
+        // by its reciprocal, mended by one step where rounding missed.
+        const float inverse = 1.0f / float(after);
+        QVector<qint32> grey(width);
+        qint32* g = grey.data();
+        for (int y = 0; y < height; ++y) {
+            uchar* m = mean.scanLine(y);
+            quint32* r = remainder + qint64(y) * width;
+            forEachGrey(image, y, [g](int x, quint32 value) { g[x] = qint32(value); });
+            for (int x = 0; x < width; ++x) {
+                qint32 sum = before * qint32(m[x]) + qint32(r[x]) + direction * g[x];
+                sum = sum < 0 ? 0 : sum;
+                qint32 q = qint32(float(sum) * inverse);
+                const qint32 rest = sum - q * after;
+                q += qint32(rest >= after) - qint32(rest < 0);
+                q = q > 255 ? 255 : q;
+                m[x] = uchar(q);
+                r[x] = quint32(sum - q * after);
+            }
+        }
+        m_count = after;
+        return true;
+    }
     for (int y = 0; y < height; ++y) {
         uchar* m = mean.scanLine(y);
         quint32* r = remainder + qint64(y) * width;
