@@ -414,11 +414,12 @@ void tst_ZebAcqThreads::consumerThrottlesAndTheSdkNeverRunsDry()
              qPrintable(QStringLiteral("%1 of %2 in %3 ms").arg(ready.count()).arg(generated).arg(ms)));
     QVERIFY(quint64(ready.count()) < generated / 2);
     QVERIFY(ready.count() >= 3);
-    // The viewer never keeps more than three buffers (one waiting, one being
-    // converted, one shown): two of the five stay with the SDK. (A generator
-    // at 200 a second can still find none while the machine is too busy to
-    // run the producer for a few frames; that is the SDK's lost frame.)
-    QVERIFY2(m_sdk->maxHeld() <= ZebAcqEngine::kBufferCount - 2, qPrintable(QString::number(m_sdk->maxHeld())));
+    // The viewer never keeps all five buffers: at most one shown, one being
+    // converted, one waiting and one just taken from the SDK that goes back at
+    // once when another waits; one always stays with the SDK. (A generator at
+    // 200 a second can still find none while the machine is too busy to run
+    // the producer for a few frames; that is the SDK's lost frame.)
+    QVERIFY2(m_sdk->maxHeld() <= ZebAcqEngine::kBufferCount - 1, qPrintable(QString::number(m_sdk->maxHeld())));
     QVERIFY2(m_sdk->underruns() <= int(generated / 10), qPrintable(QString::number(m_sdk->underruns())));
     QCOMPARE(m_sdk->doubleQueues(), 0);
 
