@@ -609,7 +609,7 @@ void tst_ZebColorCorrection::resultChartAndMatrix()
             QCOMPARE(item->text(), QString::number(values.at(row < 3 ? 3 * row + column : 9 + column), 'g', 6));
             QVERIFY(!(item->flags() & Qt::ItemIsEditable));
         }
-    QTest::qWait(0);
+    QCoreApplication::processEvents(); // pending layout before the picture
     zebSaveShot(m_tool->grab(), "color_correction.png");
 }
 

@@ -163,7 +163,7 @@ void tst_ZebColorCorrectionLive::liveChartGivesTheIdentity()
     send(QEvent::MouseMove, QPointF(kChart.x() + kChart.width(), kChart.y() + kChart.height()), Qt::LeftButton);
     send(QEvent::MouseButtonRelease, QPointF(kChart.x() + kChart.width(), kChart.y() + kChart.height()), Qt::NoButton);
     QCOMPARE(tool->sourceScene()->patches().size(), 24);
-    QTest::qWait(0);
+    QCoreApplication::processEvents(); // pending layout before the picture
     zebSaveShot(tool->grab(), QStringLiteral("color_correction_source.png"));
 
     QMetaObject::invokeMethod(tool->findChild<QAbstractButton*>(QStringLiteral("GenerateCCM")), "click");
@@ -174,7 +174,7 @@ void tst_ZebColorCorrectionLive::liveChartGivesTheIdentity()
         QVERIFY2(qAbs(values.at(i) - (i % 4 == 0 ? 1.0 : 0.0)) < 1e-6, qPrintable(QString::number(values.at(i))));
     for (int i = 9; i < 12; ++i)
         QVERIFY2(qAbs(values.at(i)) < 1e-4, qPrintable(QString::number(values.at(i))));
-    QTest::qWait(0);
+    QCoreApplication::processEvents(); // pending layout before the picture
     zebSaveShot(tool->grab(), QStringLiteral("color_correction.png"));
 
     // Closing hides it; the menu shows the same window again.

@@ -630,15 +630,15 @@ private slots:
         QCOMPARE(ZKFeatureSetValueBool(m_remote, feature(m_remote, "LineInverter"), true, true), 0);
         bool seenHigh = false;
         bool seenLow = false;
-        QElapsedTimer timer;
-        timer.start();
-        while (!(seenHigh && seenLow) && timer.elapsed() < 30000) {
+        bool agreed = true;
+        const bool both = QTest::qWaitFor([&] {
             const int64_t all = intValue(m_remote, "LineStatusAll");
-            QCOMPARE(bool(all & 8), bool(all & 1)); // "Camera Trigger" (line 3) starts on "Input 1"
+            agreed = agreed && bool(all & 8) == bool(all & 1); // "Camera Trigger" (line 3) starts on "Input 1"
             (all & 1 ? seenHigh : seenLow) = true;
-            QTest::qWait(20);
-        }
-        QVERIFY(seenHigh && seenLow);
+            return seenHigh && seenLow;
+        }, 30000);
+        QVERIFY(agreed);
+        QVERIFY(both);
     }
 
     // Tests pin the line levels; a negative value and ZKSimReset free them.
