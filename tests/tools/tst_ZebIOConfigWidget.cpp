@@ -1,6 +1,7 @@
 #include "ZebCenteredCheckBoxWidget.h"
 #include "ZebComboBox.h"
 #include "ZebFeatureManager.h"
+#include "ZebFeatureWrites.h"
 #include "ZebIOConfigItem.h"
 #include "ZebIOConfigStatusWidget.h"
 #include "ZebIOConfigWidget.h"
@@ -102,18 +103,7 @@ std::unique_ptr<ZebIOConfigWidget> tst_ZebIOConfigWidget::window()
 
 QStringList tst_ZebIOConfigWidget::writesSinceMark() const
 {
-    QMap<QString, QString> names;
-    for (const char* name : {"LineSelector", "LineInverter", "LineSource"})
-        names.insert(handleText(name), QLatin1String(name));
-    QStringList writes;
-    for (const QString& line : m_calls.sinceMark()) {
-        if (!line.startsWith(QLatin1String("ZKFeatureSetValue")))
-            continue;
-        const QString feature = line.mid(line.lastIndexOf(QLatin1String("feature=")));
-        const int value = line.indexOf(QLatin1String("value="));
-        writes << names.value(feature, feature) + QLatin1Char('=') + line.mid(value + 6).section(QLatin1Char(' '), 0, 0);
-    }
-    return writes;
+    return zebFeatureWrites(m_calls.sinceMark(), remote(), QStringList{"LineSelector", "LineInverter", "LineSource"});
 }
 
 void tst_ZebIOConfigWidget::oneRowPerLineInSelectorOrder()

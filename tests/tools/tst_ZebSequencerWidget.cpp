@@ -1,5 +1,6 @@
 #include "DialogAnswers.h"
 #include "ZebFeatureManager.h"
+#include "ZebFeatureWrites.h"
 #include "ZebMessageBoxCatcher.h"
 #include "ZebSequencerModel.h"
 #include "ZebSequencerWidget.h"
@@ -117,27 +118,10 @@ std::unique_ptr<ZebSequencerWidget> tst_ZebSequencerWidget::window()
 // The names of the features written since the mark, in call order.
 QStringList tst_ZebSequencerWidget::writesSinceMark() const
 {
-    ZebFeatureManager* remote = m_camera.camera()->remoteDeviceFeatureManager();
-    QMap<QString, QString> names;
-    const QStringList all = kRowFeatures
-                            + QStringList{"SeqCount", "SeqSelector", "SeqLoop", "SeqEnable", "PWMEnable", "TriggerMode",
-                                          "TriggerSource", "ExposureMode", "LineSelector", "LineSource", "SeqTrigger"};
-    for (const QString& name : all) {
-        if (ZK_HANDLE handle = remote->FindByName(name))
-            names.insert(QStringLiteral("feature=0x") + QString::number(handle, 16), name);
-    }
-    QStringList writes;
-    for (const QString& line : m_calls.sinceMark()) {
-        if (!line.startsWith(QLatin1String("ZKFeatureSetValue")) && !line.startsWith(QLatin1String("ZKFeatureCommandExecute")))
-            continue;
-        const QString feature = line.mid(line.lastIndexOf(QLatin1String("feature=")));
-        QString text = names.value(feature, feature);
-        const int value = line.indexOf(QLatin1String("value="));
-        if (value >= 0)
-            text += QLatin1Char('=') + line.mid(value + 6).section(QLatin1Char(' '), 0, 0);
-        writes << text;
-    }
-    return writes;
+    const QStringList names = kRowFeatures
+                              + QStringList{"SeqCount", "SeqSelector", "SeqLoop", "SeqEnable", "PWMEnable", "TriggerMode",
+                                            "TriggerSource", "ExposureMode", "LineSelector", "LineSource", "SeqTrigger"};
+    return zebFeatureWrites(m_calls.sinceMark(), m_camera.camera()->remoteDeviceFeatureManager(), names);
 }
 
 void tst_ZebSequencerWidget::opensWithTheCamerasSegments()

@@ -1,5 +1,6 @@
 #include "ZebDoubleSliderBox.h"
 #include "ZebFeatureManager.h"
+#include "ZebFeatureWrites.h"
 #include "ZebLineStatusBar.h"
 #include "ZebMessageBoxCatcher.h"
 #include "ZebSimSdk.h"
@@ -105,18 +106,7 @@ std::unique_ptr<ZebStrobeControllerWidget> tst_ZebStrobeControllerWidget::window
 
 QStringList tst_ZebStrobeControllerWidget::writesSinceMark() const
 {
-    QMap<QString, QString> names;
-    for (const char* name : {"StrobeSelector", "StrobeDuration", "StrobeDelay", "StrobePolarity", "ExposureTime"})
-        names.insert(QStringLiteral("feature=0x") + QString::number(remote()->FindByName(name), 16), QLatin1String(name));
-    QStringList writes;
-    for (const QString& line : m_calls.sinceMark()) {
-        if (!line.startsWith(QLatin1String("ZKFeatureSetValue")))
-            continue;
-        const QString feature = line.mid(line.lastIndexOf(QLatin1String("feature=")));
-        const int value = line.indexOf(QLatin1String("value="));
-        writes << names.value(feature, feature) + QLatin1Char('=') + line.mid(value + 6).section(QLatin1Char(' '), 0, 0);
-    }
-    return writes;
+    return zebFeatureWrites(m_calls.sinceMark(), remote(), QStringList{"StrobeSelector", "StrobeDuration", "StrobeDelay", "StrobePolarity", "ExposureTime"});
 }
 
 void tst_ZebStrobeControllerWidget::channelsFillTheRows_data()
