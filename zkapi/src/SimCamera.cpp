@@ -15,6 +15,15 @@ SimCamera::SimCamera(const Description& description)
     const SimCameraProfile::Options options = SimCameraProfile::options(*this);
     if (options.defectPixelRevision > 0)
         m_defectPixels = std::make_shared<SimDefectPixelMemory>(*this, options.defectPixelRevision);
+    m_shadingRevision = options.shadingRevision;
+    // Block shading: a map of 16 x 16 pixel blocks.
+    if (m_shadingRevision > 0 && m_shadingRevision != 4)
+        m_shading = std::make_shared<SimShadingMemory>(
+            SimShadingMemory::blockMapBytes(description.sensorWidth, description.sensorHeight));
+    if (m_shading && m_shadingRevision == 5) {
+        m_shading->setAlignment(0, uint32_t(descriptionKey("shadingAlignX", 0)));
+        m_shading->setAlignment(1, uint32_t(descriptionKey("shadingAlignY", 0)));
+    }
     buildRemoteValues();
     buildRegisters();
     m_acquisition.setEventSink([this](uint16_t eventId, uint64_t blockId, uint64_t timestamp) {
@@ -51,6 +60,17 @@ void SimCamera::buildRegisters()
 {
     if (m_defectPixels)
         SimDefectPixelMemory::install(m_defectPixels, m_registers, m_remote);
+    if (m_shading)
+        SimShadingMemory::install(m_shading, m_registers, m_remote, m_shadingRevision == 5);
+}
+
+int64_t SimCamera::descriptionKey(const char* name, int64_t fallback) const
+{
+    for (const auto& kv : m_description.keys) {
+        if (SimText::equalsIgnoreCase(kv.first, name))
+            return SimText::toInt(kv.second).value_or(fallback);
+    }
+    return fallback;
 }
 
 void SimCamera::fillInfo(ZK_DEVICE_INFO* info) const

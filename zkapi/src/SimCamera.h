@@ -4,6 +4,7 @@
 #include "SimDefectPixelMemory.h"
 #include "SimNodeMap.h"
 #include "SimRegisterMap.h"
+#include "SimShadingMemory.h"
 #include "zkapi.h"
 
 #include <atomic>
@@ -63,6 +64,8 @@ public:
     const SimRegisterMap& registers() const { return m_registers; }
     // Null when the camera has no defect-pixel correction.
     const std::shared_ptr<SimDefectPixelMemory>& defectPixels() const { return m_defectPixels; }
+    // Null when the camera has no shading map memory.
+    const std::shared_ptr<SimShadingMemory>& shading() const { return m_shading; }
     SimAcquisition& acquisition() { return m_acquisition; }
     // Queues a remote-device event on every open device handle of this camera.
     void raiseRemoteDeviceEvent(uint16_t eventId, uint64_t blockId, uint64_t timestamp);
@@ -72,6 +75,8 @@ public:
 private:
     void buildRemoteValues();
     void buildRegisters();
+    // A number of the description's device section.
+    int64_t descriptionKey(const char* name, int64_t fallback) const;
 
     const Description m_description;
     std::atomic<int> m_accessStatus;
@@ -81,6 +86,8 @@ private:
     int m_exclusive = 0;
     bool m_streamOpen = false;
     std::shared_ptr<SimDefectPixelMemory> m_defectPixels;
+    std::shared_ptr<SimShadingMemory> m_shading;
+    int64_t m_shadingRevision = 0;
     SimNodeMap m_remote;
     SimRegisterMap m_registers;
     SimAcquisition m_acquisition;
