@@ -1,11 +1,12 @@
-// The correction tools' image series against plain image loading.
+// The correction tools' image series against plain image loading, one line
+// per tool (one function each, called from main). Each line prints its
+// reference and measured times (the fastest of three runs) and their ratio.
+// Exits 1 when a target is missed or a result is wrong.
 //
 // Defect pixel: 16 dark and 16 bright 8-bit BMPs of 2448 x 2048 written to a
 // temporary folder. Reference: loading all 32 once with QImage. Measured:
 // loading and adding them to the dark and bright means, detecting both and
-// generating the revision-4 map with its codes. Prints both times (the
-// fastest of three runs) and their ratio; target ratio <= 3.
-// Exits 1 when a target is missed or the result is wrong.
+// generating the revision-4 map with its codes. Target ratio <= 3.
 //
 //   bench_corrections
 
@@ -26,7 +27,33 @@ namespace {
 constexpr int kWidth = 2448;
 constexpr int kHeight = 2048;
 constexpr int kImages = 16;
-constexpr double kTarget = 3.0;
+
+// One line of the report.
+struct Line {
+    QString name;
+    double reference = 0; // ms
+    double measured = 0;  // ms
+    double target = 0;    // largest ratio measured / reference
+    QString referenceText;
+    QString measuredText;
+    QString note; // printed after the measured time
+    bool correct = false;
+    QString wrong; // what a wrong result lacks
+};
+
+// Prints the line; false when its target is missed or its result is wrong.
+bool report(const Line& line)
+{
+    const double ratio = line.measured / line.reference;
+    std::printf("%s\n", qPrintable(line.name));
+    std::printf("  %-38s %8.1f ms\n", qPrintable(line.referenceText + QLatin1Char(':')), line.reference);
+    std::printf("  %-38s %8.1f ms  %s\n", qPrintable(line.measuredText + QLatin1Char(':')), line.measured,
+                qPrintable(line.note));
+    std::printf("  ratio %.2f (target <= %.1f): %s\n", ratio, line.target, ratio <= line.target ? "met" : "MISSED");
+    if (!line.correct)
+        std::printf("  WRONG RESULT: %s\n", qPrintable(line.wrong));
+    return line.correct && ratio <= line.target;
+}
 
 QImage series(QRandomGenerator& rng, int level, int defects, int defectLevel, int offset)
 {
@@ -88,14 +115,14 @@ Result generate(const QStringList& dark, const QStringList& bright, const QList<
         result.coded += e.value >= 100;
     return result;
 }
-} // namespace
 
-int main(int argc, char** argv)
+Line defectPixel(const QTemporaryDir& dir)
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return 1;
+    Line line;
+    line.name = QStringLiteral("defect pixel, 2 x %1 images of %2 x %3 (8-bit BMP)").arg(kImages).arg(kWidth).arg(kHeight);
+    line.referenceText = QStringLiteral("load with QImage");
+    line.measuredText = QStringLiteral("load, means, detect, map with codes");
+    line.wrong = QStringLiteral("could not write the images");
     QRandomGenerator rng(2448);
     QStringList dark;
     QStringList bright;
@@ -103,7 +130,7 @@ int main(int argc, char** argv)
         dark << dir.filePath(QStringLiteral("dark_%1.bmp").arg(i));
         bright << dir.filePath(QStringLiteral("bright_%1.bmp").arg(i));
         if (!series(rng, 10, 300, 200, 0).save(dark.last(), "BMP") || !series(rng, 128, 200, 0, 1000).save(bright.last(), "BMP"))
-            return 1;
+            return line;
     }
     // Templates: an isolated pixel, and any pixel with a right neighbour.
     QSettings ini(dir.filePath("deffmatch.ini"), QSettings::IniFormat);
@@ -125,7 +152,8 @@ int main(int argc, char** argv)
     ini.sync();
     const QList<ZebDefectMatchTemplate> templates = ZebDefectMatchTemplate::load(&ini);
 
-    double load = 1e300;
+    line.target = 3.0;
+    line.reference = 1e300;
     Result best;
     best.ms = 1e300;
     for (int run = 0; run < 3; ++run) {
@@ -134,21 +162,34 @@ int main(int argc, char** argv)
         qint64 bytes = 0;
         for (const QString& path : dark + bright)
             bytes += QImage(path).sizeInBytes();
-        load = qMin(load, double(timer.nsecsElapsed()) / 1e6);
-        if (bytes != qint64(2 * kImages) * kWidth * kHeight)
-            return 1;
+        line.reference = qMin(line.reference, double(timer.nsecsElapsed()) / 1e6);
+        if (bytes != qint64(2 * kImages) * kWidth * kHeight) {
+            line.wrong = QStringLiteral("could not load the images");
+            return line;
+        }
         const Result r = generate(dark, bright, templates);
         if (r.ms < best.ms)
             best = r;
     }
-    const double ratio = best.ms / load;
-    std::printf("defect pixel, 2 x %d images of %d x %d (8-bit BMP)\n", kImages, kWidth, kHeight);
-    std::printf("  load with QImage:                     %8.1f ms\n", load);
-    std::printf("  load, means, detect, map with codes:  %8.1f ms  (%d entries, %d coded)\n", best.ms, best.entries,
-                best.coded);
-    std::printf("  ratio %.2f (target <= %.1f): %s\n", ratio, kTarget, ratio <= kTarget ? "met" : "MISSED");
-    const bool correct = best.entries == 500 && best.coded > 400;
-    if (!correct)
-        std::printf("  WRONG RESULT: expected 500 entries, most of them coded\n");
-    return correct && ratio <= kTarget ? 0 : 1;
+    line.measured = best.ms;
+    line.note = QStringLiteral("(%1 entries, %2 coded)").arg(best.entries).arg(best.coded);
+    line.correct = best.entries == 500 && best.coded > 400;
+    line.wrong = QStringLiteral("expected 500 entries, most of them coded");
+    return line;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    const QList<Line> lines = {
+        defectPixel(dir),
+    };
+    bool met = true;
+    for (const Line& line : lines)
+        met = report(line) && met;
+    return met ? 0 : 1;
 }

@@ -19,21 +19,52 @@ struct Reciprocals {
 };
 constexpr Reciprocals kReciprocals;
 
-// Horizontal pass of one row: the window [x - 9, x + 10] clipped to the row.
-void boxRow(const uchar* in, uchar* out, int n)
+// floor(sum / count) of a clipped window.
+uchar average(quint32 sum, int count)
 {
-    quint32 sum = 0;
-    int first = 0; // first index inside the window
-    int last = -1; // last index inside the window
-    for (int i = 0; i < n; ++i) {
-        const int hi = qMin(n - 1, i + kAfter);
-        while (last < hi)
-            sum += in[++last];
+    return uchar((sum * kReciprocals.scale[count]) >> kShift);
+}
+
+// Horizontal pass of one row, window [x - 9, x + 10] clipped to the row, one
+// pixel at a time with a running sum: for short rows and the row's ends.
+void boxRowClipped(const uchar* in, uchar* out, int n, int from, int to)
+{
+    for (int i = from; i < to; ++i) {
         const int lo = qMax(0, i - kBefore);
-        while (first < lo)
-            sum -= in[first++];
-        out[i] = uchar((sum * kReciprocals.scale[last - first + 1]) >> kShift);
+        const int hi = qMin(n - 1, i + kAfter);
+        quint32 sum = 0;
+        for (int j = lo; j <= hi; ++j)
+            sum += in[j];
+        out[i] = average(sum, hi - lo + 1);
     }
+}
+
+// The whole row: inside, the 20-pixel window sums come from sums of 2, 4, 8
+// and 16 neighbours, each a plain loop that the compiler vectorises.
+void boxRow(const uchar* in, uchar* out, int n, quint16* scratch)
+{
+    if (n < kWindow) {
+        boxRowClipped(in, out, n, 0, n);
+        return;
+    }
+    quint16* s2 = scratch;      // s2[i] = in[i] + in[i + 1]
+    quint16* s4 = scratch + n;  // s4[i] = in[i] + ... + in[i + 3]
+    quint16* s8 = scratch + 2 * n;
+    for (int i = 0; i + 1 < n; ++i)
+        s2[i] = quint16(in[i] + in[i + 1]);
+    for (int i = 0; i + 3 < n; ++i)
+        s4[i] = quint16(s2[i] + s2[i + 2]);
+    for (int i = 0; i + 7 < n; ++i)
+        s8[i] = quint16(s4[i] + s4[i + 4]);
+    // Window i ... i + 19 = 16 + 4 pixels, written to out[i + 9].
+    const int windows = n - kWindow + 1;
+    uchar* inner = out + kBefore;
+    for (int i = 0; i < windows; ++i) {
+        const quint32 sum = quint32(s8[i]) + s8[i + 8] + s4[i + 16];
+        inner[i] = uchar((sum * kReciprocals.scale[kWindow]) >> kShift);
+    }
+    boxRowClipped(in, out, n, 0, kBefore);
+    boxRowClipped(in, out, n, n - kAfter, n);
 }
 } // namespace
 
@@ -43,8 +74,9 @@ QByteArray ZebDefectPixelDetector::localAverage(const QImage& mean)
     const int h = mean.height();
     QByteArray horizontal(w * h, Qt::Uninitialized);
     auto* hData = reinterpret_cast<uchar*>(horizontal.data());
+    QVector<quint16> scratch(3 * w);
     for (int y = 0; y < h; ++y)
-        boxRow(mean.constScanLine(y), hData + qptrdiff(y) * w, w);
+        boxRow(mean.constScanLine(y), hData + qptrdiff(y) * w, w, scratch.data());
     // Vertical pass row by row: a running sum per column.
     QByteArray local(w * h, Qt::Uninitialized);
     auto* vData = reinterpret_cast<uchar*>(local.data());

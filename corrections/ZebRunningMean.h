@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QVector>
 
+#include <memory>
+
 // The exact running mean of a series of images of one size: the mean image M
 // (8-bit grey) and a remainder R per pixel hold the sum S = n x M + R of all
 // images added, so images can be added and removed in any order without
@@ -13,7 +15,8 @@ class ZebRunningMean
 public:
     int count() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
-    const QVector<quint32>& remainder() const { return m_remainder; }
+    // R per pixel, row after row; empty while no image is counted.
+    const QVector<quint32>& remainder() const;
 
     // Adds (direction +1) or removes (-1) image from mean, which holds the
     // current mean (its content is ignored for the first image). False, with
@@ -28,6 +31,23 @@ public:
     static quint64 checksum(const QImage& image);
 
 private:
-    QVector<quint32> m_remainder;
+    template <typename Sum>
+    void update(QImage& mean, const QImage& image, int direction);
+    template <typename Sum>
+    void fillRemainder() const;
+    template <typename Narrow, typename Wide>
+    bool widenFrom();
+    // The sums in the next wider type; false when out of memory.
+    bool widen();
+
+    // The sums S themselves, pixel after pixel, in the narrowest type that
+    // holds every one of them: 16 bits, then 32, then 64 (m_sumBytes).
+    std::unique_ptr<uchar[]> m_sums;
+    int m_sumBytes = 2;
+    int m_width = 0;
+    qint64 m_pixels = 0;
+    quint64 m_largest = 0; // the largest sum
     int m_count = 0;
+    mutable QVector<quint32> m_remainder;
+    mutable bool m_remainderValid = false;
 };

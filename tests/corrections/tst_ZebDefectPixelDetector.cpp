@@ -89,6 +89,8 @@ private slots:
     void addTwoRemoveFirstLeavesTheSecond_data();
     void addTwoRemoveFirstLeavesTheSecond();
     void runningMeanRefusals();
+    void sumsPastSixteenBits();
+    void sumsPastThirtyTwoBits();
     void detectionEqualsReference_data();
     void detectionEqualsReference();
     void uniformMeanFlagsNothing_data();
@@ -209,12 +211,85 @@ void tst_ZebDefectPixelDetector::runningMeanRefusals()
     QCOMPARE(running.count(), 0);
 }
 
+// Bright images: the sums outgrow 16 bits and stay exact, on the way up and down.
+void tst_ZebDefectPixelDetector::sumsPastSixteenBits()
+{
+    QRandomGenerator rng(11);
+    const int w = 13;
+    const int h = 3;
+    ZebRunningMean running;
+    QImage mean(w, h, QImage::Format_Grayscale8);
+    QVector<quint64> sum(w * h, 0);
+    QList<QImage> added;
+    const auto check = [&]() {
+        const quint64 n = quint64(added.size());
+        for (int i = 0; i < w * h; ++i) {
+            QCOMPARE(quint64(mean.constScanLine(i / w)[i % w]), sum[i] / n);
+            QCOMPARE(quint64(running.remainder().at(i)), sum[i] % n);
+        }
+    };
+    for (int k = 0; k < 600; ++k) {
+        QImage image = randomImage(rng, w, h, k % 5 ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+        if (image.format() == QImage::Format_Indexed8)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    image.scanLine(y)[x] = uchar(qMax(int(image.scanLine(y)[x]), 240));
+        QVERIFY(running.accumulate(mean, image, 1));
+        added << image;
+        for (int i = 0; i < w * h; ++i)
+            sum[i] += greyOf(image, i % w, i / w);
+        if (k == 256 || k == 257 || k == 599) {
+            check();
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    while (added.size() > 1) {
+        const QImage image = added.takeAt(int(rng.bounded(added.size())));
+        QVERIFY(running.accumulate(mean, image, -1));
+        for (int i = 0; i < w * h; ++i)
+            sum[i] -= greyOf(image, i % w, i / w);
+        if (added.size() % 97 == 0 || added.size() < 3) {
+            check();
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    QCOMPARE(running.count(), 1);
+}
+
+// Past 2^32 / 255 white images a sum needs more than 32 bits; it stays exact.
+void tst_ZebDefectPixelDetector::sumsPastThirtyTwoBits()
+{
+    QImage white(2, 1, QImage::Format_Grayscale8);
+    white.scanLine(0)[0] = 255;
+    white.scanLine(0)[1] = 1;
+    QImage black(2, 1, QImage::Format_Grayscale8);
+    black.fill(0);
+    ZebRunningMean running;
+    QImage mean(2, 1, QImage::Format_Grayscale8);
+    const quint64 whites = 0xFFFFFFFFull / 255 + 3;
+    for (quint64 k = 0; k < whites; ++k)
+        if (!running.accumulate(mean, white, 1))
+            QFAIL("refused");
+    QVERIFY(running.accumulate(mean, black, 1));
+    const quint64 n = whites + 1;
+    QCOMPARE(running.count(), int(n));
+    QCOMPARE(quint64(mean.constScanLine(0)[0]), 255 * whites / n);
+    QCOMPARE(quint64(running.remainder().at(0)), 255 * whites % n);
+    QCOMPARE(quint64(mean.constScanLine(0)[1]), 0u);
+    QCOMPARE(quint64(running.remainder().at(1)), whites);
+    QVERIFY(running.accumulate(mean, white, -1));
+    QCOMPARE(quint64(mean.constScanLine(0)[0]), 255 * (whites - 1) / (n - 1));
+    QCOMPARE(quint64(running.remainder().at(0)), 255 * (whites - 1) % (n - 1));
+}
+
 void tst_ZebDefectPixelDetector::detectionEqualsReference_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("absolute");
     QTest::addColumn<int>("threshold");
-    for (const QSize s : {QSize(7, 5), QSize(19, 23), QSize(640, 480)}) {
+    for (const QSize s : {QSize(7, 5), QSize(19, 23), QSize(20, 21), QSize(41, 45), QSize(640, 480)}) {
         const QString name = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
         for (int t : {0, 16, 60})
             QTest::newRow(qPrintable(name + QStringLiteral(" absolute %1").arg(t))) << s << true << t;
