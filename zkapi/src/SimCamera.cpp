@@ -73,6 +73,23 @@ int64_t SimCamera::descriptionKey(const char* name, int64_t fallback) const
     return fallback;
 }
 
+void SimCamera::aliasRegisterFeature(const std::string& feature, uint64_t address, uint64_t length)
+{
+    m_registerAliases.push_back({feature, address, length});
+}
+
+bool SimCamera::registerFeatureBlock(const std::string& feature, uint64_t* address, uint64_t* length) const
+{
+    for (const RegisterAlias& alias : m_registerAliases) {
+        if (alias.feature == feature) {
+            *address = alias.address;
+            *length = alias.length;
+            return true;
+        }
+    }
+    return false;
+}
+
 void SimCamera::fillInfo(ZK_DEVICE_INFO* info) const
 {
     const Description& d = m_description;

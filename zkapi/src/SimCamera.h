@@ -67,6 +67,11 @@ public:
     // Null when the camera has no shading map memory.
     const std::shared_ptr<SimShadingMemory>& shading() const { return m_shading; }
     SimAcquisition& acquisition() { return m_acquisition; }
+    // A register feature of the remote device that shows a register block:
+    // ZKRegisterDeviceWrite on it lands in the block (building only).
+    void aliasRegisterFeature(const std::string& feature, uint64_t address, uint64_t length);
+    // The block a register feature shows; false when it has none.
+    bool registerFeatureBlock(const std::string& feature, uint64_t* address, uint64_t* length) const;
     // Queues a remote-device event on every open device handle of this camera.
     void raiseRemoteDeviceEvent(uint16_t eventId, uint64_t blockId, uint64_t timestamp);
 
@@ -90,5 +95,11 @@ private:
     int64_t m_shadingRevision = 0;
     SimNodeMap m_remote;
     SimRegisterMap m_registers;
+    struct RegisterAlias {
+        std::string feature;
+        uint64_t address = 0;
+        uint64_t length = 0;
+    };
+    std::vector<RegisterAlias> m_registerAliases; // fixed once built
     SimAcquisition m_acquisition;
 };

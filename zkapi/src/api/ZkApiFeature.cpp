@@ -172,6 +172,39 @@ int addInvalidateCallback(const char* function, ZK_HANDLE module, ZK_HANDLE feat
     return ZK_SUCCESS;
 }
 
+// The feature a register write names: in the module's own map, else in the
+// map of the module's device or remote device (a device handle may come with
+// a feature of its camera).
+int resolveAnywhere(ZK_HANDLE module, ZK_HANDLE feature, Target* t)
+{
+    int rc = resolve(module, feature, t);
+    if (rc != ZK_SUCCESS && t->module) {
+        ZK_HANDLE other = 0;
+        if (t->module->kind() == SimKind::Device)
+            other = static_cast<const SimDevice&>(*t->module).remoteDevice();
+        else if (t->module->kind() == SimKind::RemoteDevice)
+            other = t->module->parent();
+        if (other != 0) {
+            Target o;
+            if (resolve(other, feature, &o) == ZK_SUCCESS) {
+                *t = o;
+                return ZK_SUCCESS;
+            }
+        }
+    }
+    return rc;
+}
+
+// The camera behind a device or remote-device module, else null.
+std::shared_ptr<SimCamera> cameraOf(const Target& t)
+{
+    if (t.module->kind() == SimKind::Device)
+        return static_cast<const SimDevice&>(*t.module).camera();
+    if (t.module->kind() == SimKind::RemoteDevice)
+        return static_cast<const SimRemoteDevice&>(*t.module).camera();
+    return nullptr;
+}
+
 } // namespace
 
 extern "C" {
@@ -360,6 +393,47 @@ int ZKFeatureSetRegister(ZK_HANDLE module, ZK_HANDLE feature, const void* buffer
         return ZK_ERR_INVALID_PARAMETER;
     if (length > 0)
         std::memcpy(&v.s[0], buffer, size_t(length));
+    return t.map->set(t.node, SimFeature::Register, v, writable(t));
+}
+
+int ZKRegisterDeviceWrite(ZK_HANDLE module, ZK_HANDLE feature, const void* buffer, uint64_t* length, bool flag,
+                          uint64_t offset)
+{
+    (void)flag;
+    Target t;
+    const int resolved = resolveAnywhere(module, feature, &t);
+    ZKAPI_CALL("ZKRegisterDeviceWrite feature=%s offset=%llu length=%llu module=0x%llx", t.name.c_str(),
+               static_cast<unsigned long long>(offset), static_cast<unsigned long long>(length ? *length : 0),
+               ZKAPI_HANDLE_ARG(module));
+    if (resolved != ZK_SUCCESS)
+        return resolved;
+    if (length == nullptr)
+        return ZK_ERR_INVALID_PARAMETER;
+    if (std::optional<int> f = zkapi::failure(fault(t, "ZKRegisterDeviceWrite")))
+        return *f;
+    if (t.map->type(t.node) != SimFeature::Register)
+        return ZK_ERR_INVALID_PARAMETER;
+    if (*length == 0)
+        return ZK_SUCCESS;
+    if (buffer == nullptr)
+        return ZK_ERR_INVALID_PARAMETER;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    // A feature over a register block writes into the block.
+    uint64_t address = 0;
+    uint64_t size = 0;
+    const std::shared_ptr<SimCamera> camera = cameraOf(t);
+    if (camera && camera->registerFeatureBlock(t.name, &address, &size)) {
+        if (offset > size || *length > size - offset)
+            return ZK_ERR_INVALID_ADDRESS;
+        return camera->registers().write(address + offset, bytes, *length, writable(t));
+    }
+    SimFeature::Value v;
+    int rc = t.map->get(t.node, SimFeature::Register, &v, true);
+    if (rc != ZK_SUCCESS)
+        return rc;
+    if (offset > v.s.size() || *length > v.s.size() - offset)
+        return ZK_ERR_INVALID_ADDRESS;
+    std::memcpy(&v.s[size_t(offset)], bytes, size_t(*length));
     return t.map->set(t.node, SimFeature::Register, v, writable(t));
 }
 

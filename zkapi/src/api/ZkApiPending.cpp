@@ -8,13 +8,6 @@ namespace zkapi {
 
 extern "C" {
 
-int ZKRegisterDeviceWrite(ZK_HANDLE module, ZK_HANDLE /*feature*/, const void* /*buffer*/, uint64_t* /*length*/,
-                          bool /*flag*/, uint64_t /*offset*/)
-{
-    ZKAPI_CALL("ZKRegisterDeviceWrite module=0x%llx", ZKAPI_HANDLE_ARG(module));
-    return ZK_ERR_NOT_IMPLEMENTED;
-}
-
 int ZKDeviceSaveFile(ZK_HANDLE device, const char* /*localPath*/, const char* /*cameraFile*/, const char* /*selector*/,
                      int64_t* /*result*/)
 {
