@@ -101,6 +101,26 @@ private:
     }
     int setInt(const char* name, int64_t v) { return ZKFeatureSetValueInt64(m_remote, feature(name), v, true); }
 
+    // A 100 x 100 NU-shading camera: maps of 20000 bytes.
+    bool openNuShading(const QByteArray& extra = QByteArray(), int accessMode = ZK_ACCESS_CONTROL)
+    {
+        return open("features=nuShading\nsensorWidth=100\nsensorHeight=100\n" + extra, accessMode);
+    }
+    int registerWrite(ZK_HANDLE module, ZK_HANDLE f, uint64_t offset, const QByteArray& bytes)
+    {
+        uint64_t n = uint64_t(bytes.size());
+        return ZKRegisterDeviceWrite(module, f, bytes.constData(), &n, true, offset);
+    }
+    QByteArray mapBuffer()
+    {
+        QByteArray bytes(20000, '\x55');
+        uint64_t n = uint64_t(bytes.size());
+        if (ZKFeatureGetRegister(m_remote, feature("Shading_MapBuffer"), bytes.data(), &n, false, false) != 0)
+            return QByteArray();
+        bytes.resize(int(n));
+        return bytes;
+    }
+
 private slots:
     void init()
     {
@@ -400,6 +420,114 @@ private slots:
         QCOMPARE(wordOf(bytes, 12, false), 4096u);
         QCOMPARE(ZKSimReadRegisters("NOSUCH", kSize, bytes.data(), 4), int(ZK_ERR_INVALID_ID));
         QCOMPARE(ZKSimWriteRegisters("DEV0", kSize, nullptr, 4), int(ZK_ERR_INVALID_PARAMETER));
+    }
+    // ---- Non-uniform shading: Shading_MapBuffer and the map block -----------------
+
+    void mapBufferAndRegisterBlockShowOneMemory()
+    {
+        QVERIFY(openNuShading());
+        const ZK_HANDLE buffer = feature("Shading_MapBuffer");
+        QVERIFY(buffer != 0);
+        const QByteArray block = QByteArray::fromHex("0102030405060708") + QByteArray(504, '\x7f');
+        // The device handle comes with the remote device's feature; the remote handle works too.
+        QCOMPARE(registerWrite(m_device, buffer, 19456, block), 0);
+        QCOMPARE(registerWrite(m_remote, buffer, 0, QByteArray::fromHex("a1a2")), 0);
+        QByteArray bytes;
+        QCOMPARE(read(0x10100000 + 19456, &bytes, 512), 0);
+        QCOMPARE(bytes, block);
+        QCOMPARE(read(0x10100000, &bytes, 4), 0);
+        QCOMPARE(bytes, QByteArray::fromHex("a1a20000"));
+        const QByteArray all = mapBuffer();
+        QCOMPARE(all.size(), 20000);
+        QCOMPARE(all.mid(19456, 512), block);
+        // Register writes show in the feature, and each map select has its own map.
+        QCOMPARE(write(0x10100000 + 100, QByteArray("xyz")), 0);
+        QCOMPARE(mapBuffer().mid(100, 3), QByteArray("xyz"));
+        QCOMPARE(setInt("Shading_MapSelect", 2), 0);
+        QCOMPARE(mapBuffer(), QByteArray(20000, '\0'));
+        QCOMPARE(registerWrite(m_device, buffer, 19998, QByteArray("zz")), 0);
+        QCOMPARE(read(0x10100000 + 19998, &bytes, 2), 0);
+        QCOMPARE(bytes, QByteArray("zz"));
+        QCOMPARE(setInt("Shading_MapSelect", 0), 0);
+        QCOMPARE(mapBuffer().mid(19456, 512), block);
+        QByteArray raw(8, '\0');
+        QCOMPARE(ZKSimReadRegisters("DEV0", 0x10100000 + 19456, raw.data(), 8), 0);
+        QCOMPARE(raw, block.left(8));
+    }
+
+    void mapBufferWriteRules_data()
+    {
+        QTest::addColumn<quint64>("offset");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("rc");
+        QTest::newRow("last byte") << quint64(19999) << 1 << 0;
+        QTest::newRow("nothing at the end") << quint64(20000) << 0 << 0;
+        QTest::newRow("past the end") << quint64(19996) << 8 << int(ZK_ERR_INVALID_ADDRESS);
+        QTest::newRow("offset past the end") << quint64(20001) << 1 << int(ZK_ERR_INVALID_ADDRESS);
+        QTest::newRow("offset wrapping") << ~quint64(0) << 2 << int(ZK_ERR_INVALID_ADDRESS);
+    }
+
+    void mapBufferWriteRules()
+    {
+        QFETCH(quint64, offset);
+        QFETCH(int, length);
+        QFETCH(int, rc);
+        QVERIFY(openNuShading());
+        QCOMPARE(registerWrite(m_device, feature("Shading_MapBuffer"), offset, QByteArray(length, '\x11')), rc);
+        const QByteArray all = mapBuffer();
+        QCOMPARE(all.count('\x11'), rc == 0 ? length : 0);
+    }
+
+    void mapBufferRefusals()
+    {
+        QVERIFY(openNuShading());
+        const ZK_HANDLE buffer = feature("Shading_MapBuffer");
+        uint64_t n = 4;
+        QCOMPARE(ZKRegisterDeviceWrite(m_device, buffer, nullptr, &n, true, 0), int(ZK_ERR_INVALID_PARAMETER));
+        QCOMPARE(ZKRegisterDeviceWrite(m_device, buffer, "abcd", nullptr, true, 0), int(ZK_ERR_INVALID_PARAMETER));
+        QCOMPARE(registerWrite(m_device, feature("Shading_Control"), 0, "a"), int(ZK_ERR_INVALID_PARAMETER));
+        QCOMPARE(registerWrite(m_device, 0, 0, "a"), int(ZK_ERR_INVALID_HANDLE));
+        QCOMPARE(registerWrite(0, buffer, 0, "a"), int(ZK_ERR_INVALID_HANDLE));
+        ZKLibClose();
+        ZKSimReset();
+        QVERIFY(openNuShading(QByteArray(), ZK_ACCESS_READONLY));
+        QCOMPARE(registerWrite(m_device, feature("Shading_MapBuffer"), 0, "a"), int(ZK_ERR_ACCESS_DENIED));
+        QCOMPARE(mapBuffer(), QByteArray(20000, '\0'));
+    }
+
+    void mapBufferFaultsAndCallLog()
+    {
+        const QString log = m_dir.filePath("calls.log");
+        QFile::remove(log);
+        qputenv("ZKSIM_CALL_LOG", log.toUtf8());
+        QVERIFY(openNuShading());
+        const ZK_HANDLE buffer = feature("Shading_MapBuffer");
+        // Block j fails: the key is the feature's name.
+        QCOMPARE(ZKSimSetFaultAfter("ZKRegisterDeviceWrite", "Shading_MapBuffer", -1010, 1, 1), 0);
+        QCOMPARE(registerWrite(m_device, buffer, 0, QByteArray(512, '\1')), 0);
+        QCOMPARE(registerWrite(m_device, buffer, 512, QByteArray(512, '\2')), -1010);
+        QCOMPARE(registerWrite(m_device, buffer, 19968, QByteArray(32, '\3')), 0);
+        QCOMPARE(mapBuffer().mid(512, 512), QByteArray(512, '\0'));
+        const QString module = QString::asprintf("module=0x%llx", static_cast<unsigned long long>(m_device));
+        const QStringList lines =
+            QString::fromUtf8(ZkTestSupport::readFile(log)).split('\n').filter("ZKRegisterDeviceWrite ");
+        QCOMPARE(lines, QStringList({"ZKRegisterDeviceWrite feature=Shading_MapBuffer offset=0 length=512 " + module,
+                                     "ZKRegisterDeviceWrite feature=Shading_MapBuffer offset=512 length=512 " + module,
+                                     "ZKRegisterDeviceWrite feature=Shading_MapBuffer offset=19968 length=32 "
+                                         + module}));
+    }
+
+    void withoutMapBufferTheRegisterBlockRemains()
+    {
+        QVERIFY(openNuShading("shadingMapBuffer=false\nbyteOrder=native\n"));
+        QCOMPARE(feature("Shading_MapBuffer"), ZK_HANDLE(0));
+        QCOMPARE(write(0x10100000 + 19998, QByteArray("ok")), 0);
+        QCOMPARE(write(0x10100000 + 19999, QByteArray("no")), int(ZK_ERR_INVALID_ADDRESS));
+        QByteArray bytes;
+        QCOMPARE(read(0x10100000 + 19998, &bytes, 2), 0);
+        QCOMPARE(bytes, QByteArray("ok"));
+        // No alignment registers behind a large map.
+        QCOMPARE(read(0x105FFFC4, &bytes, 4), int(ZK_ERR_INVALID_ADDRESS));
     }
 };
 

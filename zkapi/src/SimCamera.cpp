@@ -20,6 +20,11 @@ SimCamera::SimCamera(const Description& description)
     if (m_shadingRevision > 0 && m_shadingRevision != 4)
         m_shading = std::make_shared<SimShadingMemory>(
             SimShadingMemory::blockMapBytes(description.sensorWidth, description.sensorHeight));
+    // Non-uniform shading: a 16-bit word per pixel.
+    if (m_shadingRevision == 4)
+        m_shading = std::make_shared<SimShadingMemory>(
+            2 * uint64_t(std::max<int64_t>(description.sensorWidth, 0))
+            * uint64_t(std::max<int64_t>(description.sensorHeight, 0)));
     if (m_shading && m_shadingRevision == 5) {
         m_shading->setAlignment(0, uint32_t(descriptionKey("shadingAlignX", 0)));
         m_shading->setAlignment(1, uint32_t(descriptionKey("shadingAlignY", 0)));
@@ -62,6 +67,8 @@ void SimCamera::buildRegisters()
         SimDefectPixelMemory::install(m_defectPixels, m_registers, m_remote);
     if (m_shading)
         SimShadingMemory::install(m_shading, m_registers, m_remote, m_shadingRevision == 5);
+    if (m_shading && m_remote.has("Shading_MapBuffer"))
+        aliasRegisterFeature("Shading_MapBuffer", SimShadingMemory::kMapData, m_shading->mapBytes());
 }
 
 int64_t SimCamera::descriptionKey(const char* name, int64_t fallback) const

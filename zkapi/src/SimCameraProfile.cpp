@@ -79,6 +79,8 @@ SimCameraProfile::Options SimCameraProfile::options(const SimCamera& camera)
             o.defectPixelRevision = SimText::toInt(kv.second).value_or(0);
         else if (SimText::equalsIgnoreCase(k, "shadingRevision"))
             o.shadingRevision = SimText::toInt(kv.second).value_or(0);
+        else if (SimText::equalsIgnoreCase(k, "shadingMapBuffer"))
+            o.shadingMapBuffer = SimText::toBool(kv.second).value_or(true);
         else if (SimText::equalsIgnoreCase(k, "manufacturerInfo"))
             o.manufacturerInfo = kv.second;
         else if (SimText::equalsIgnoreCase(k, "firmwareVersion"))
@@ -603,8 +605,23 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
             .readOnly().vis(G);
         b.boolean("Shading_Control", "Shading Enable", false).vis(E).lockable();
         b.integer("Shading_MapSelect", "Shading Map Select", 0, 0, 2).vis(E).lockable().desc("Selects the active shading map.");
-        if (o.shadingRevision == 4)
-            b.reg("Shading_MapBuffer", "Shading Map Buffer", 4096).vis(G);
+        // Revision 4: the register over the selected map of the shading memory.
+        const std::shared_ptr<SimShadingMemory> memory = camera.shading();
+        if (o.shadingRevision == 4 && o.shadingMapBuffer && memory) {
+            b.reg("Shading_MapBuffer", "Shading Map Buffer", 0).vis(G).volatileValue();
+            SimFeature& buffer = map.at(b.last());
+            buffer.limits.imax = int64_t(memory->mapBytes());
+            buffer.read = [memory](const SimNodeMap& m, SimFeature::Value& v) {
+                v.s.assign(size_t(memory->mapBytes()), '\0');
+                memory->read(m.i("Shading_MapSelect"), 0, reinterpret_cast<uint8_t*>(&v.s[0]), v.s.size());
+            };
+            buffer.write = [memory](SimNodeMap& m, const SimFeature::Value& v) {
+                const uint64_t length = std::min<uint64_t>(v.s.size(), memory->mapBytes());
+                return memory->write(m.i("Shading_MapSelect"), 0, reinterpret_cast<const uint8_t*>(v.s.data()), length)
+                    ? int(ZK_SUCCESS)
+                    : int(ZK_ERR_INVALID_VALUE);
+            };
+        }
         b.end();
     }
 

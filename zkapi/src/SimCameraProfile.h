@@ -23,6 +23,7 @@ public:
         bool fileAccess = false;
         int64_t defectPixelRevision = 0; // 0: no defect-pixel features
         int64_t shadingRevision = 0;     // 0: none, 4: non-uniform, other: block shading
+        bool shadingMapBuffer = true;    // revision 4: Shading_MapBuffer over the map memory
         std::string manufacturerInfo;
         std::string firmwareVersion;
         std::vector<std::string> lines;  // LineSelector entries, in order
