@@ -50,6 +50,7 @@ private slots:
     void mapMemoryBounds();
     void alignmentRegisters_data();
     void alignmentRegisters();
+    void nonUniformMapCoversTheAlignmentAddresses();
 
 private:
     ZebCamera* open(const QByteArray& id);
@@ -254,7 +255,6 @@ void tst_ZebShadingControl::alignmentRegisters_data()
     QTest::newRow("revision 5") << kMono << true << true;
     QTest::newRow("revision 5 on U3V") << kUsbShading << true << false;
     QTest::newRow("revision 3") << kRevision3 << false << true;
-    QTest::newRow("non-uniform") << kColour << false << true;
 }
 
 void tst_ZebShadingControl::alignmentRegisters()
@@ -278,6 +278,20 @@ void tst_ZebShadingControl::alignmentRegisters()
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(bytes), 4), ZebSimControl::wordBytes(0x0102, bigEndian));
     // Read-only for the viewer.
     QVERIFY(!device->DeviceWrite(kAlignX, bytes, 4));
+}
+
+void tst_ZebShadingControl::nonUniformMapCoversTheAlignmentAddresses()
+{
+    // Two bytes per pixel of 2448 x 2048 reach past 0x105FFFC4: without
+    // alignment registers, those addresses are map memory.
+    QVERIFY(open(kColour));
+    ZebFeatureManager* device = m_cam->deviceFeatureManager();
+    const QByteArray four("\x01\x02\x03\x04", 4);
+    QVERIFY(device->DeviceWrite(kAlignX, four.constData(), 4));
+    QCOMPARE(readMap(kAlignX - kMap, 4), four);
+    const quint64 end = kMap + 2ull * 2448 * 2048;
+    QVERIFY(device->DeviceWrite(end - 4, four.constData(), 4));
+    QVERIFY(!device->DeviceWrite(end - 2, four.constData(), 4));
 }
 
 QTEST_GUILESS_MAIN(tst_ZebShadingControl)
