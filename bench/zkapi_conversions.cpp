@@ -368,11 +368,17 @@ void Runner::call(const Contender& c, Frames& f, size_t slot, int* result)
         break;
     }
     case Kind::Read: {
+        // Four parts in turn, as the SDK's loops read: one core keeps more
+        // reads in flight over four streams than over one.
         const auto* words = reinterpret_cast<const uint64_t*>(in);
-        uint64_t x = 0;
-        for (size_t k = 0; k < size_t(n * 2 / 8); ++k)
-            x ^= words[k];
-        m_sink += x;
+        const size_t count = size_t(n * 2 / 8), part = count / 4;
+        uint64_t x[4] = {0, 0, 0, 0};
+        for (size_t k = 0; k < part; ++k)
+            for (size_t j = 0; j < 4; ++j)
+                x[j] ^= words[j * part + k];
+        for (size_t k = 4 * part; k < count; ++k)
+            x[0] ^= words[k];
+        m_sink += x[0] ^ x[1] ^ x[2] ^ x[3];
         break;
     }
     case Kind::OpenCv8:

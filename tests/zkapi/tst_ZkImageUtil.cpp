@@ -157,6 +157,7 @@ private slots:
     void largeFramesMatchReference_data();
     void largeFramesMatchReference();
     void poolFollowsTheUsableCpus();
+    void oneThreadConvertsWholeFrames();
     void rgb24ToRgb32();
     void savePngAndBmp_data();
     void savePngAndBmp();
@@ -487,6 +488,28 @@ void tst_ZkImageUtil::poolFollowsTheUsableCpus()
     if (mine.size() >= 2)
         QCOMPARE(run({mine.at(0), mine.at(1)}), two);
     QCOMPARE(run({}, "2"), two);
+}
+
+// On one CPU a frame is converted in one piece, which takes the longest
+// vector runs (interleaved parts, their ends and an unaligned way in): the
+// mono conversions to 8 bits still equal the plain reference everywhere.
+void tst_ZkImageUtil::oneThreadConvertsWholeFrames()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    QCOMPARE(sched_getaffinity(0, sizeof set, &set), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &set))
+        ++cpu;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("ZKSIM_THREADS"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zk_pool_probe"),
+            {QStringLiteral("--check"), QString::number(cpu)});
+    QVERIFY2(p.waitForFinished(120000), "probe did not finish");
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput().trimmed(), QByteArray("workers=0 mismatches=0"));
 }
 
 // The SDK's 24-bit RGB code (R, G, B bytes) gives B, G, R, 255.

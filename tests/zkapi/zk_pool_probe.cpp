@@ -1,8 +1,11 @@
 // Helper of tst_ZkImageUtil: confines itself to the CPUs named on the
 // command line (none: all it has), converts one large frame and prints how
 // many conversion workers the SDK started and the conversion's result.
+// With --check it converts large mono frames to 8 bits instead, each in
+// one piece when it runs on one CPU, and prints how many pixels differ
+// from a plain reference.
 //
-//   zk_pool_probe [cpu...]
+//   zk_pool_probe [--check] [cpu...]
 
 #include "zkapi.h"
 
@@ -11,16 +14,93 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+namespace {
+
+ZK_BUFFER_INFO record(const std::vector<uint8_t>& bytes, uint64_t w, uint64_t h, uint64_t pixelType)
+{
+    ZK_BUFFER_INFO image;
+    std::memset(&image, 0, sizeof image);
+    image.data = const_cast<uint8_t*>(bytes.data());
+    image.width = w;
+    image.height = h;
+    image.size = bytes.size();
+    image.pixelType = pixelType;
+    return image;
+}
+
+// Mono12Packed, Mono12 and Mono16 to 8 bits on random frames of several
+// sizes into destinations at several offsets; gives the pixels that differ
+// from value >> (bits - 8), saturated, or were written outside.
+long checkMono()
+{
+    long wrong = 0;
+    uint32_t seed = 2463534242u;
+    const struct {
+        uint64_t w, h;
+        int offset;
+    } frames[] = {{2448, 2048, 0}, {2047, 1201, 1}, {1283, 517, 4}, {263, 251, 8}};
+    for (const auto& f : frames) {
+        const uint64_t n = f.w * f.h;
+        std::vector<unsigned> values(n);
+        for (unsigned& v : values) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            v = seed & 0xFFFF;
+        }
+        std::vector<uint8_t> words(n * 2), packed((n + 1) / 2 * 3);
+        for (uint64_t i = 0; i < n; ++i) {
+            words[2 * i] = uint8_t(values[i]);
+            words[2 * i + 1] = uint8_t(values[i] >> 8);
+            const unsigned v = values[i] & 0xFFF;
+            uint8_t* p = packed.data() + i / 2 * 3;
+            if (i % 2 == 0) {
+                p[0] = uint8_t(v >> 4);
+                p[1] = uint8_t((p[1] & 0xF0) | (v & 0x0F));
+            } else {
+                p[1] = uint8_t((p[1] & 0x0F) | ((v & 0x0F) << 4));
+                p[2] = uint8_t(v >> 4);
+            }
+        }
+        std::vector<uint8_t> buffer(n + 128);
+        uint8_t* out = buffer.data() + 64 + f.offset;
+        const struct {
+            const std::vector<uint8_t>* bytes;
+            uint64_t type;
+            unsigned mask, shift;
+            int (*convert)(ZK_BUFFER_INFO, void*, uint64_t);
+        } cases[] = {{&packed, 0x010C0006, 0xFFF, 4, ZKUtilBuffer12BitTo8Bit},
+                     {&words, 0x01100005, 0xFFFF, 4, ZKUtilBuffer16BitTo8Bit},
+                     {&words, 0x01100007, 0xFFFF, 8, ZKUtilBuffer16BitTo8Bit}};
+        for (const auto& c : cases) {
+            std::memset(buffer.data(), 0xEE, buffer.size());
+            if (c.convert(record(*c.bytes, f.w, f.h, c.type), out, n) != 0)
+                return -1;
+            for (uint64_t i = 0; i < n; ++i)
+                wrong += out[i] != std::min(255u, (values[i] & c.mask) >> c.shift);
+            for (uint8_t* p = buffer.data(); p < out; ++p)
+                wrong += *p != 0xEE;
+            for (uint8_t* p = out + n; p < buffer.data() + buffer.size(); ++p)
+                wrong += *p != 0xEE;
+        }
+    }
+    return wrong;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
+    const bool check = argc > 1 && std::strcmp(argv[1], "--check") == 0;
+    if (argc > 1 + check) {
         cpu_set_t set;
         CPU_ZERO(&set);
-        for (int i = 1; i < argc; ++i)
+        for (int i = 1 + check; i < argc; ++i)
             CPU_SET(std::atoi(argv[i]), &set);
         if (sched_setaffinity(0, sizeof set, &set) != 0) {
             std::perror("sched_setaffinity");
@@ -29,14 +109,8 @@ int main(int argc, char** argv)
     }
     const uint64_t w = 2448, h = 2048;
     std::vector<uint8_t> in(w * h, 0x5A), out(w * h * 4);
-    ZK_BUFFER_INFO image;
-    std::memset(&image, 0, sizeof image);
-    image.data = in.data();
-    image.width = w;
-    image.height = h;
-    image.size = in.size();
-    image.pixelType = 0x01080009; // BayerRG8
-    const int result = ZKUtilBufferBayerToRGB32(image, out.data(), out.size());
+    const long wrong = check ? checkMono() : 0;
+    const int result = check ? 0 : ZKUtilBufferBayerToRGB32(record(in, w, h, 0x01080009), out.data(), out.size()); // BayerRG8
 
     int workers = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
@@ -52,6 +126,9 @@ int main(int argc, char** argv)
         }
         closedir(tasks);
     }
-    std::printf("workers=%d result=%d\n", workers, result);
+    if (check)
+        std::printf("workers=%d mismatches=%ld\n", workers, wrong);
+    else
+        std::printf("workers=%d result=%d\n", workers, result);
     return 0;
 }

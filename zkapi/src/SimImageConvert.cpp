@@ -59,21 +59,44 @@ __attribute__((target("avx2"))) inline __m256i load32(const uint8_t* p)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
+// Runs of at least this many pixels go as four parts interleaved, 32
+// pixels of each in turn: one core keeps more reads from memory in flight
+// over four streams than over one, and is limited by that, not by its work.
+constexpr uint64_t kInterleaveMin = 65536;
+
+// Step size of the interleaved parts of a run of count pixels: a multiple
+// of 32, leaving at least 32 pixels after the four parts; 0 below
+// kInterleaveMin.
+inline uint64_t interleavedPart(uint64_t count)
+{
+    return count >= kInterleaveMin ? ((count - 32) / 4) & ~uint64_t(31) : 0;
+}
+
+// Pixels [i, i + 32) of 16-bit words s to 8 bits, v >> shift saturated, in
+// 16-bit lanes.
+__attribute__((target("avx2"))) inline void wordsTo8Step(const uint8_t* s, __m128i bits, __m256i top, uint64_t i,
+                                                         uint8_t* out, bool stream)
+{
+    const __m256i a = _mm256_min_epu16(_mm256_srl_epi16(load32(s + 2 * i), bits), top);
+    const __m256i b = _mm256_min_epu16(_mm256_srl_epi16(load32(s + 2 * i + 32), bits), top);
+    // packus works within 128-bit lanes: put the quarters back in order.
+    store32(out + i, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8), stream);
+}
+
 // Samples [0, count) of 16-bit words s to 8 bits, v >> shift saturated,
-// 32 at a time in 16-bit lanes; gives how many were done. stream: out is
-// 32-byte aligned.
+// 32 at a time; gives how many were done. stream: out is 32-byte aligned.
 __attribute__((target("avx2"))) uint64_t wordsTo8Avx2(const uint8_t* s, unsigned shift, uint64_t count, uint8_t* out,
                                                       bool stream)
 {
     const __m128i bits = _mm_cvtsi32_si128(int(shift));
     const __m256i top = _mm256_set1_epi16(255);
-    uint64_t i = 0;
-    for (; i + 32 <= count; i += 32) {
-        const __m256i a = _mm256_min_epu16(_mm256_srl_epi16(load32(s + 2 * i), bits), top);
-        const __m256i b = _mm256_min_epu16(_mm256_srl_epi16(load32(s + 2 * i + 32), bits), top);
-        // packus works within 128-bit lanes: put the quarters back in order.
-        store32(out + i, _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8), stream);
-    }
+    const uint64_t part = interleavedPart(count);
+    for (uint64_t i = 0; i < part; i += 32)
+        for (uint64_t k = 0; k < 4; ++k)
+            wordsTo8Step(s, bits, top, k * part + i, out, stream);
+    uint64_t i = 4 * part;
+    for (; i + 32 <= count; i += 32)
+        wordsTo8Step(s, bits, top, i, out, stream);
     return i;
 }
 
@@ -84,22 +107,35 @@ __attribute__((target("avx2"))) inline __m256i load2(const uint8_t* p, const uin
                                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), 1);
 }
 
+// Pixels [i, i + 32) of 12-bit packed pairs s to their top 8 bits, bytes
+// 0 and 2 of each three; reads 52 bytes from pixel i on.
+__attribute__((target("avx2"))) inline void packed12To8Step(const uint8_t* s, __m256i pick, uint64_t i, uint8_t* out,
+                                                            bool stream)
+{
+    const uint8_t* p = s + (i / 2) * 3;
+    const __m256i lo = _mm256_shuffle_epi8(load2(p, p + 12), pick);      // pixels 0-7 | 8-15
+    const __m256i hi = _mm256_shuffle_epi8(load2(p + 24, p + 36), pick); // 16-23 | 24-31
+    store32(out + i, _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(lo, hi), 0xD8), stream);
+}
+
 // Pixels [0, count) of 12-bit packed pairs s (bytes of s: inBytes) to their
-// top 8 bits, bytes 0 and 2 of each three, 32 at a time; count is even.
-// Gives how many were done. stream: out is 32-byte aligned.
+// top 8 bits, 32 at a time; count is even. Gives how many were done.
+// stream: out is 32-byte aligned.
 __attribute__((target("avx2"))) uint64_t packed12To8Avx2(const uint8_t* s, uint64_t count, uint64_t inBytes,
                                                          uint8_t* out, bool stream)
 {
     const __m256i pick = _mm256_setr_epi8(0, 2, 3, 5, 6, 8, 9, 11, -1, -1, -1, -1, -1, -1, -1, -1, //
                                           0, 2, 3, 5, 6, 8, 9, 11, -1, -1, -1, -1, -1, -1, -1, -1);
-    uint64_t i = 0;
+    // The four parts end 32 pixels or more before the end: their loads
+    // stay inside.
+    const uint64_t part = interleavedPart(count);
+    for (uint64_t i = 0; i < part; i += 32)
+        for (uint64_t k = 0; k < 4; ++k)
+            packed12To8Step(s, pick, k * part + i, out, stream);
+    uint64_t i = 4 * part;
     // 32 pixels are 48 bytes; the last load reads 4 more.
-    for (; i + 32 <= count && (i / 2) * 3 + 52 <= inBytes; i += 32) {
-        const uint8_t* p = s + (i / 2) * 3;
-        const __m256i lo = _mm256_shuffle_epi8(load2(p, p + 12), pick);      // pixels 0-7 | 8-15
-        const __m256i hi = _mm256_shuffle_epi8(load2(p + 24, p + 36), pick); // 16-23 | 24-31
-        store32(out + i, _mm256_permute4x64_epi64(_mm256_unpacklo_epi64(lo, hi), 0xD8), stream);
-    }
+    for (; i + 32 <= count && (i / 2) * 3 + 52 <= inBytes; i += 32)
+        packed12To8Step(s, pick, i, out, stream);
     return i;
 }
 #endif
