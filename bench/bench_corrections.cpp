@@ -103,10 +103,8 @@ Result generate(const QStringList& dark, const QStringList& bright, const QList<
     brightDetector.detect(brightMean, false);
     ZebDefectPixelMap map;
     map.reset(ZebDefectPixelMap::kDefaultCapacity);
-    for (int y = 0, i = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x, ++i)
-            if (darkDetector.isFlagged(i) || brightDetector.isFlagged(i))
-                map.add(x, y, 0);
+    ZebDefectPixelDetector::forEachFlagged(darkDetector.mask(), brightDetector.mask(), kWidth * kHeight,
+                                           [&](int i) { map.add(i % kWidth, i / kWidth, 0); });
     map.computeCodes(templates, 1280, 1024);
     Result result;
     result.ms = double(timer.nsecsElapsed()) / 1e6;

@@ -546,20 +546,14 @@ void ZebDefectPixelCorrection::on_btnDeleteDarkImage_clicked()
 
 int ZebDefectPixelCorrection::_collectMap(bool dark, bool bright)
 {
-    const QSize size(m_width, m_height);
-    // A mask of another size (never expected) takes no part.
-    const int pixels = m_width * m_height;
-    dark = dark && m_dark.mask().size() == pixels;
-    bright = bright && m_bright.mask().size() == pixels;
+    // Row order; a mask of another size (never expected) takes no part.
+    const int width = m_width;
     int leftOut = 0;
-    for (int y = 0, i = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x, ++i) {
-            if ((dark && m_dark.isFlagged(i)) || (bright && m_bright.isFlagged(i))) {
-                if (!m_map.add(x, y, 0))
-                    ++leftOut;
-            }
-        }
-    }
+    ZebDefectPixelDetector::forEachFlagged(dark ? m_dark.mask() : QByteArray(), bright ? m_bright.mask() : QByteArray(),
+                                           m_width * m_height, [&](int i) {
+                                               if (!m_map.add(i % width, i / width, 0))
+                                                   ++leftOut;
+                                           });
     return leftOut;
 }
 

@@ -1,7 +1,12 @@
 #include "ZebRunningMean.h"
 
 #include <limits>
+#include <type_traits>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // Below this a sum s gives floor(s / n) as trunc((s + 0.5) * (1 / n)) in
@@ -34,46 +39,31 @@ const uchar* greyRow(const QImage& image, int y, uchar* buffer)
     return buffer;
 }
 
-// The row loops below are plain loops over arrays that the compiler
-// vectorises; each returns the largest sum of its row.
-template <typename Sum>
-Sum startRow(Sum* sums, const uchar* grey, int width)
+enum class RowOp { Start, Add, Subtract };
+
+// One pixel's new sum; no sum goes below 0.
+template <RowOp Op, typename Sum>
+Sum combine(Sum sum, Sum grey)
+{
+    if (Op == RowOp::Start)
+        return grey;
+    if (Op == RowOp::Add)
+        return Sum(sum + grey);
+    return sum > grey ? Sum(sum - grey) : Sum(0);
+}
+
+// A plain loop that the compiler vectorises; returns the row's largest sum.
+template <RowOp Op, typename Sum>
+Sum sumRow(Sum* sums, const uchar* grey, int width)
 {
     Sum largest = 0;
     for (int x = 0; x < width; ++x) {
-        const Sum s = grey[x];
+        const Sum s = combine<Op>(sums[x], Sum(grey[x]));
         sums[x] = s;
         largest = s > largest ? s : largest;
     }
     return largest;
 }
-
-template <typename Sum>
-Sum addRow(Sum* sums, const uchar* grey, int width)
-{
-    Sum largest = 0;
-    for (int x = 0; x < width; ++x) {
-        const Sum s = Sum(sums[x] + grey[x]);
-        sums[x] = s;
-        largest = s > largest ? s : largest;
-    }
-    return largest;
-}
-
-// No sum goes below 0.
-template <typename Sum>
-Sum subtractRow(Sum* sums, const uchar* grey, int width)
-{
-    Sum largest = 0;
-    for (int x = 0; x < width; ++x) {
-        const Sum g = grey[x];
-        const Sum s = sums[x] > g ? Sum(sums[x] - g) : Sum(0);
-        sums[x] = s;
-        largest = s > largest ? s : largest;
-    }
-    return largest;
-}
-
 // mean = min(floor(sum / count), 255); largest bounds the row's sums.
 template <typename Sum>
 void meanRow(const Sum* sums, uchar* mean, int width, quint32 count, quint64 largest)
@@ -90,6 +80,56 @@ void meanRow(const Sum* sums, uchar* mean, int width, quint32 count, quint64 lar
         const quint64 q = quint64(sums[x]) / count;
         mean[x] = uchar(q < 255 ? q : 255);
     }
+}
+
+// 16-bit sums, the usual case: sums and mean of a row in one pass, 16 pixels
+// a step. Sums below 2^16 take the float division of meanRow; the saturating
+// packs give min(q, 255).
+template <RowOp Op>
+void sumAndMeanRow16(quint16* sums, const uchar* grey, uchar* mean, int width, quint32 count, quint16& largest)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 inverse = _mm_set1_ps(float(1.0 / count));
+    __m128i top = zero;
+    const auto quotient = [&](__m128i s32) {
+        return _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(_mm_cvtepi32_ps(s32), half), inverse));
+    };
+    for (; x + 16 <= width; x += 16) {
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(grey + x));
+        __m128i* at = reinterpret_cast<__m128i*>(sums + x);
+        __m128i lo = _mm_unpacklo_epi8(g, zero);
+        __m128i hi = _mm_unpackhi_epi8(g, zero);
+        if (Op == RowOp::Add) {
+            lo = _mm_add_epi16(_mm_loadu_si128(at), lo);
+            hi = _mm_add_epi16(_mm_loadu_si128(at + 1), hi);
+        } else if (Op == RowOp::Subtract) {
+            lo = _mm_subs_epu16(_mm_loadu_si128(at), lo);
+            hi = _mm_subs_epu16(_mm_loadu_si128(at + 1), hi);
+        }
+        _mm_storeu_si128(at, lo);
+        _mm_storeu_si128(at + 1, hi);
+        // Unsigned max: (top - s, saturated) + s.
+        top = _mm_add_epi16(_mm_subs_epu16(top, lo), lo);
+        top = _mm_add_epi16(_mm_subs_epu16(top, hi), hi);
+        const __m128i q0 = quotient(_mm_unpacklo_epi16(lo, zero));
+        const __m128i q1 = quotient(_mm_unpackhi_epi16(lo, zero));
+        const __m128i q2 = quotient(_mm_unpacklo_epi16(hi, zero));
+        const __m128i q3 = quotient(_mm_unpackhi_epi16(hi, zero));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(q0, q1), _mm_packs_epi32(q2, q3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mean + x), bytes);
+    }
+    alignas(16) quint16 lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), top);
+    for (quint16 lane : lanes)
+        largest = qMax(largest, lane);
+#endif
+    const int rest = width - x;
+    const quint16 restLargest = sumRow<Op>(sums + x, grey + x, rest);
+    meanRow(sums + x, mean + x, rest, count, restLargest);
+    largest = qMax(largest, restLargest);
 }
 } // namespace
 
@@ -135,18 +175,30 @@ void ZebRunningMean::update(QImage& mean, const QImage& image, int direction)
 {
     const int width = image.width();
     const int height = image.height();
-    const bool first = m_count == 0;
+    const RowOp op = m_count == 0 ? RowOp::Start : direction > 0 ? RowOp::Add : RowOp::Subtract;
     const quint32 count = quint32(m_count + direction);
     QVector<uchar> buffer(isEightBit(image.format()) ? 0 : width);
     quint64 largest = 0;
     for (int y = 0; y < height; ++y) {
         const uchar* grey = greyRow(image, y, buffer.data());
         Sum* sums = reinterpret_cast<Sum*>(m_sums.get()) + qint64(y) * width;
-        const Sum rowLargest = first ? startRow(sums, grey, width)
-                               : direction > 0 ? addRow(sums, grey, width)
-                                               : subtractRow(sums, grey, width);
-        largest = qMax<quint64>(largest, rowLargest);
-        meanRow(sums, mean.scanLine(y), width, count, rowLargest);
+        uchar* meanRowData = mean.scanLine(y);
+        if constexpr (std::is_same<Sum, quint16>::value) {
+            quint16 rowLargest = 0;
+            if (op == RowOp::Start)
+                sumAndMeanRow16<RowOp::Start>(sums, grey, meanRowData, width, count, rowLargest);
+            else if (op == RowOp::Add)
+                sumAndMeanRow16<RowOp::Add>(sums, grey, meanRowData, width, count, rowLargest);
+            else
+                sumAndMeanRow16<RowOp::Subtract>(sums, grey, meanRowData, width, count, rowLargest);
+            largest = qMax<quint64>(largest, rowLargest);
+        } else {
+            const Sum rowLargest = op == RowOp::Start ? sumRow<RowOp::Start>(sums, grey, width)
+                                   : op == RowOp::Add ? sumRow<RowOp::Add>(sums, grey, width)
+                                                      : sumRow<RowOp::Subtract>(sums, grey, width);
+            largest = qMax<quint64>(largest, rowLargest);
+            meanRow(sums, meanRowData, width, count, rowLargest);
+        }
     }
     m_largest = largest;
 }

@@ -291,9 +291,10 @@ void tst_ZebDefectPixelDetector::detectionEqualsReference_data()
     QTest::addColumn<int>("threshold");
     for (const QSize s : {QSize(7, 5), QSize(19, 23), QSize(20, 21), QSize(41, 45), QSize(640, 480)}) {
         const QString name = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
-        for (int t : {0, 16, 60})
+        for (int t : {0, 16, 60, -3, 300})
             QTest::newRow(qPrintable(name + QStringLiteral(" absolute %1").arg(t))) << s << true << t;
-        for (int t : {0, 12, 40, 100})
+        // 58 % and those off 0 ... 100 take the band table, the others a scale.
+        for (int t : {0, 12, 29, 40, 58, 100, -10, 150})
             QTest::newRow(qPrintable(name + QStringLiteral(" relative %1").arg(t))) << s << false << t;
     }
 }
@@ -318,10 +319,11 @@ void tst_ZebDefectPixelDetector::detectionEqualsReference()
     const QByteArray expected = naiveMask(mean, absolute, threshold);
     QCOMPARE(detector.mask().size(), expected.size());
     QVERIFY2(detector.mask() == expected, "mask differs from the reference");
-    // A second detection overwrites every pixel of the kept mask.
+    // A second detection overwrites every pixel of the kept mask (a negative
+    // threshold flags every pixel of a uniform mean, any other none).
     mean.fill(uchar(77));
     QVERIFY(detector.detect(mean, absolute));
-    QCOMPARE(detector.mask(), QByteArray(size.width() * size.height(), '\0'));
+    QCOMPARE(detector.mask(), QByteArray(size.width() * size.height(), threshold < 0 ? '\xFF' : '\0'));
 }
 
 void tst_ZebDefectPixelDetector::uniformMeanFlagsNothing_data()
