@@ -26,49 +26,33 @@ void ZebNUShadingInput::reset()
 {
     m_mean.reset();
     m_floatMean = QVector<float>();
+    m_floatMeanValid = false;
     m_map = QVector<float>();
 }
 
 bool ZebNUShadingInput::accumulate(QImage& mean, const QImage& source, int direction)
 {
-    const int before = m_mean.count();
-    const qint64 pixels = qint64(source.width()) * source.height();
-    if (before > 0 && m_floatMean.size() != pixels)
-        return false;
-    if (before == 0 && direction > 0 && !allocate(m_floatMean, pixels))
-        return false;
     bool added = false;
     try {
         added = m_mean.accumulate(mean, source, direction);
     } catch (const std::bad_alloc&) {
         added = false;
     }
-    if (!added) {
-        if (m_mean.count() == 0)
-            m_floatMean = QVector<float>();
+    if (!added)
         return false;
-    }
     m_width = source.width();
     m_height = source.height();
-    const int n = m_mean.count();
-    if (n == 0) {
+    m_floatMeanValid = false;
+    if (m_mean.count() == 0)
         reset();
-        return true;
-    }
-    // The float mean is the exact total over the count: count x M + R.
-    const quint32* remainder = m_mean.remainder().constData();
-    float* out = m_floatMean.data();
-    const float count = float(n);
-    const quint32 un = quint32(n);
-    for (int y = 0; y < m_height; ++y) {
-        const uchar* m = mean.constScanLine(y);
-        const qint64 row = qint64(y) * m_width;
-        const quint32* r = remainder + row;
-        float* f = out + row;
-        for (int x = 0; x < m_width; ++x)
-            f[x] = float(un * m[x] + r[x]) / count;
-    }
     return true;
+}
+
+const QVector<float>& ZebNUShadingInput::mean() const
+{
+    if (!m_floatMeanValid)
+        m_floatMeanValid = m_mean.floatMean(m_floatMean);
+    return m_floatMean;
 }
 
 float ZebNUShadingInput::offsetOf(float darkMean, quint16 targetOffset)
@@ -85,12 +69,13 @@ float ZebNUShadingInput::offsetOf(float darkMean, quint16 targetOffset)
 
 bool ZebNUShadingInput::makeOffsetMap()
 {
-    if (m_floatMean.isEmpty())
+    const QVector<float>& means = mean();
+    if (means.isEmpty())
         return false;
     QVector<float> offsets;
-    if (!allocate(offsets, m_floatMean.size()))
+    if (!allocate(offsets, means.size()))
         return false;
-    const float* m = m_floatMean.constData();
+    const float* m = means.constData();
     float* o = offsets.data();
     const quint16 target = m_targetOffset;
     for (int p = 0; p < offsets.size(); ++p)
@@ -101,14 +86,15 @@ bool ZebNUShadingInput::makeOffsetMap()
 
 bool ZebNUShadingInput::makeGainMap(const QVector<float>* offsetMap)
 {
-    if (!offsetMap || offsetMap->isEmpty() || offsetMap->size() != m_floatMean.size())
+    const QVector<float>& means = mean();
+    if (!offsetMap || means.isEmpty() || offsetMap->size() != means.size())
         return false;
-    const int pixels = m_floatMean.size();
+    const int pixels = means.size();
     QVector<float> gains;
     if (!allocate(gains, pixels))
         return false;
     // The bright mean less the offsets, in the gains' place until they are made.
-    const float* m = m_floatMean.constData();
+    const float* m = means.constData();
     const float* o = offsetMap->constData();
     float* g = gains.data();
     double sum = 0.0;

@@ -38,8 +38,9 @@ public:
         m_width = width;
         m_height = height;
     }
-    // The float mean (total / count) per pixel, row by row; empty without images.
-    const QVector<float>& mean() const { return m_floatMean; }
+    // The float mean (total / count) per pixel, row by row; empty without
+    // images or when it cannot be allocated. Made when first asked for.
+    const QVector<float>& mean() const;
 
     // The offset map of the dark input, the gain map of the bright input.
     bool hasMap() const { return !m_map.isEmpty(); }
@@ -74,7 +75,8 @@ public:
 
 private:
     ZebRunningMean m_mean;
-    QVector<float> m_floatMean;
+    mutable QVector<float> m_floatMean;
+    mutable bool m_floatMeanValid = false;
     QVector<float> m_map;
     int m_width = 0;
     int m_height = 0;

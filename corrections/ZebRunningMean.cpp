@@ -270,6 +270,36 @@ const QVector<quint32>& ZebRunningMean::remainder() const
     return m_remainder;
 }
 
+template <typename Sum>
+void ZebRunningMean::fillFloatMean(float* out) const
+{
+    const auto* sums = reinterpret_cast<const Sum*>(m_sums.get());
+    const float count = float(m_count);
+    for (qint64 i = 0; i < m_pixels; ++i)
+        out[i] = float(sums[i]) / count;
+}
+
+bool ZebRunningMean::floatMean(QVector<float>& out) const
+{
+    if (m_count == 0) {
+        out = QVector<float>();
+        return true;
+    }
+    try {
+        out.resize(int(m_pixels));
+    } catch (const std::bad_alloc&) {
+        out = QVector<float>();
+        return false;
+    }
+    if (m_sumBytes == 2)
+        fillFloatMean<quint16>(out.data());
+    else if (m_sumBytes == 4)
+        fillFloatMean<quint32>(out.data());
+    else
+        fillFloatMean<quint64>(out.data());
+    return true;
+}
+
 quint64 ZebRunningMean::checksum(const QImage& image)
 {
     if (!isSupported(image))

@@ -17,6 +17,9 @@ public:
     bool isEmpty() const { return m_count == 0; }
     // R per pixel, row after row; empty while no image is counted.
     const QVector<quint32>& remainder() const;
+    // S / n per pixel, divided in float, row after row; empty while no image
+    // is counted. False when out is not allocated.
+    bool floatMean(QVector<float>& out) const;
 
     // Adds (direction +1) or removes (-1) image from mean, which holds the
     // current mean (its content is ignored for the first image). False, with
@@ -35,6 +38,8 @@ private:
     void update(QImage& mean, const QImage& image, int direction);
     template <typename Sum>
     void fillRemainder() const;
+    template <typename Sum>
+    void fillFloatMean(float* out) const;
     template <typename Narrow, typename Wide>
     bool widenFrom();
     // The sums in the next wider type; false when out of memory.
