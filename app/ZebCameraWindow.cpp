@@ -11,6 +11,7 @@
 #include "ZebEventViewer.h"
 #include "ZebSequencerWidget.h"
 #include "ZebIOConfigWidget.h"
+#include "ZebFileAccess.h"
 #include "ZebColorCorrection.h"
 #include "ZebLineStatusWidget.h"
 #include "ZebStrobeControllerWidget.h"
@@ -124,6 +125,7 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
     connect(m_imageView, &ZebImageViewWidget::actionShowStrobeControllerWidget, this,
             &ZebCameraWindow::onShowStrobeControllerWidget);
     connect(m_imageView, &ZebImageViewWidget::actionShowLUTWidget, this, &ZebCameraWindow::onShowLutWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionShowFileAccess, this, &ZebCameraWindow::onShowFileAccess);
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitColorCorrection, this,
             &ZebCameraWindow::onShowColorCorrection);
     connect(m_imageView, &ZebImageViewWidget::actionShowColorCorrectionWidget, this,
@@ -227,6 +229,7 @@ ZebCameraWindow::~ZebCameraWindow()
     delete m_lutWidget.data();
     delete m_defectPixelCorrection.data();
     delete m_colorCorrection.data();
+    delete m_fileAccess.data();
     delete m_connectionEvents;
     m_connectionEvents = nullptr;
     delete m_imageWriter;
@@ -645,6 +648,20 @@ void ZebCameraWindow::onShowLutWidget()
     }
     m_lutWidget->showNormal();
     m_lutWidget->activateWindow();
+}
+
+void ZebCameraWindow::onShowFileAccess()
+{
+    if (!m_camera || !m_fileAccessAvailable)
+        return;
+    const ZebWaitCursor cursor;
+    if (!m_fileAccess) {
+        m_fileAccess = new ZebFileAccess(m_camera->deviceFeatureManager(), m_camera->remoteDeviceFeatureManager(),
+                                         m_camera->deviceId(), this);
+        connect(m_fileAccess, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
+    }
+    m_fileAccess->showNormal();
+    m_fileAccess->activateWindow();
 }
 
 void ZebCameraWindow::_onAssistantWidgetDestroyed(QObject* widget)

@@ -23,6 +23,7 @@ class ZebEventViewer;
 class ZebSequencerWidget;
 class ZebIOConfigWidget;
 class ZebColorCorrection;
+class ZebFileAccess;
 class ZebLineStatusWidget;
 class ZebStrobeControllerWidget;
 class ZebLUTWidget;
@@ -102,6 +103,8 @@ public slots:
     void onShowLineStatusWidget();
     void onShowStrobeControllerWidget();
     void onShowLutWidget();
+    // Only for a camera that offers file access.
+    void onShowFileAccess();
     // Colour correction: created hidden for the view's menu, shown from the
     // Assistants; the live image goes to it on its request.
     void onShowColorCorrection();
@@ -190,6 +193,7 @@ private:
     QPointer<ZebLUTWidget> m_lutWidget;
     QPointer<ZebDefectPixelCorrection> m_defectPixelCorrection;
     QPointer<ZebColorCorrection> m_colorCorrection;
+    QPointer<ZebFileAccess> m_fileAccess;
     void _createColorCorrection();
     ZebThreadImageWriter* m_imageWriter = nullptr;
     ZebEventManager* m_connectionEvents = nullptr;

@@ -206,11 +206,13 @@ void ZebMainWindow::_createWidgets()
     for (QAction* action : {ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection})
         m_assistantsGroup->addAction(action);
     // Tool windows not built yet stay off whatever the group says.
-    for (QAction* action : {ui->actionFile_Access,
-                            ui->actionGenerateShadingMap, ui->actionLoadShadingMap,
+    for (QAction* action : {ui->actionGenerateShadingMap, ui->actionLoadShadingMap,
                             ui->actionEnableShadingCorrection, ui->actionSelectMap0, ui->actionSelectMap1,
                             ui->actionSelectMap2})
         action->setEnabled(false);
+
+    // Follows the active camera's file access when the menu opens.
+    ui->actionFile_Access->setEnabled(false);
 
     m_autoSaveFormatGroup = new QActionGroup(this);
     m_autoSaveFormatGroup->setExclusive(true);
@@ -651,6 +653,7 @@ void ZebMainWindow::_connectAssistants(ZebCameraWindow* window, bool connectThem
     link(ui->actionSelectFactory, SIGNAL(triggered(bool)), window, SLOT(onSelectFactoryMap(bool)));
     link(ui->actionenablcorrection, SIGNAL(triggered(bool)), window, SLOT(onEnableCorrection(bool)));
     link(ui->actionColorCorrection, SIGNAL(triggered(bool)), window, SLOT(onShowColorCorrectionWidget()));
+    link(ui->actionFile_Access, SIGNAL(triggered(bool)), window, SLOT(onShowFileAccess()));
     link(window, SIGNAL(updateDefectPixelStatus(bool, bool, bool)), this,
          SLOT(onUpdateDefectPixelCorectionStatus(bool, bool, bool)));
     link(window, SIGNAL(updateShadingStatus(bool, int, bool)), this, SLOT(onUpdateShadingStatus(bool, int, bool)));
@@ -696,8 +699,7 @@ void ZebMainWindow::_onAssistantMenuAboutToShow()
     if (shading)
         window->onInitShadingCorection();
     ui->actionColorCorrection->setEnabled(window->isColorCorrectionAvailable());
-    // File access has no tool window yet.
-    ui->actionFile_Access->setEnabled(false);
+    ui->actionFile_Access->setEnabled(window->isFileAccessAvailable());
 }
 
 void ZebMainWindow::onUpdateDefectPixelCorectionStatus(bool enablecorrection, bool isCustomMap, bool isParamlocked)

@@ -1,5 +1,7 @@
 #include "ZebApplicationSetup.h"
 #include "ZebCameraWindow.h"
+#include "ZebCamera.h"
+#include "ZebFileAccess.h"
 #include "ZebImageViewWidget.h"
 #include "ZebLUTModel.h"
 #include "ZebLUTWidget.h"
@@ -15,6 +17,7 @@
 #include "ZebPropertyWidget.h"
 #include "ZebSettings.h"
 #include "ZebSimSdk.h"
+#include "ZebSimControl.h"
 #include "ZebTestSupport.h"
 
 #include <QAction>
@@ -42,6 +45,7 @@ private slots:
     void sequencerFromTheAssistantsMenu();
     void ioConfigAndLineStatusWhileStreaming();
     void lutEditorFromEitherMenuAndItsCloseRereadsTheTree();
+    void fileAccessFromEitherMenuForCamerasThatOfferIt();
 
 private:
     ZebCameraWindow* startWithCamera();
@@ -202,6 +206,52 @@ void tst_ZebCameraWindowTools::lutEditorFromEitherMenuAndItsCloseRereadsTheTree(
     QVERIFY(editor && editor->isVisible());
     camera->close();
     QTRY_VERIFY(editor.isNull());
+}
+
+void tst_ZebCameraWindowTools::fileAccessFromEitherMenuForCamerasThatOfferIt()
+{
+    ZebCameraWindow* camera = startWithCamera();
+    QVERIFY(camera);
+    QVERIFY(camera->isFileAccessAvailable());
+    QMenu* assistants = m_window->findChild<QMenu*>("menuAssistants");
+    QAction* fileAccess = action("actionFile_Access");
+    QCOMPARE(fileAccess->text(), QStringLiteral("File Access Control"));
+    QMetaObject::invokeMethod(assistants, "aboutToShow");
+    QVERIFY(fileAccess->isEnabled());
+    fileAccess->trigger();
+    QPointer<ZebFileAccess> window = camera->findChild<ZebFileAccess*>();
+    QVERIFY(window);
+    QVERIFY(window->isVisible() && window->isWindow());
+    QCOMPARE(window->parentWidget(), camera);
+    QCOMPARE(window->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(window->windowTitle(), QStringLiteral("File Access Control (") + camera->camera()->deviceId() + ')');
+    // One window, from either menu.
+    QVERIFY(QMetaObject::invokeMethod(camera->imageView(), "actionShowFileAccess"));
+    fileAccess->trigger();
+    QCOMPARE(camera->findChildren<ZebFileAccess*>().size(), 1);
+    window->close();
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(QMetaObject::invokeMethod(camera->imageView(), "actionShowFileAccess"));
+    window = camera->findChild<ZebFileAccess*>();
+    QVERIFY(window && window->isVisible());
+    // The camera window takes it along.
+    camera->close();
+    QTRY_VERIFY(window.isNull());
+    QTRY_COMPARE(m_window->mdiArea()->subWindowList().size(), 0);
+    QMetaObject::invokeMethod(assistants, "aboutToShow");
+    QVERIFY(!fileAccess->isEnabled());
+
+    // A camera without FilesystemFreeSize offers none.
+    ZebSimControl sim;
+    QVERIFY(sim.isValid());
+    QCOMPARE(sim.addCamera("ZK_GEV_IF_0", "id=NOFILES1;model=ZKG-NF;serial=NF1;features=lut"), 0);
+    ZebCameraWindow* plain = zebPickCamera(m_window.get(), QStringLiteral("GEV"), QStringLiteral("ZKG-NF (Ready)"));
+    QVERIFY(plain);
+    QVERIFY(!plain->isFileAccessAvailable());
+    QMetaObject::invokeMethod(assistants, "aboutToShow");
+    QVERIFY(!fileAccess->isEnabled());
+    plain->onShowFileAccess();
+    QVERIFY(!plain->findChild<ZebFileAccess*>());
 }
 
 QTEST_MAIN(tst_ZebCameraWindowTools)
