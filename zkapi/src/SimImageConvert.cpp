@@ -400,7 +400,7 @@ __attribute__((target("avx2"))) inline __m256i mean4(__m256i m, __m256i n, __m25
     return _mm256_sub_epi8(_mm256_avg_epu8(m, n), up);
 }
 
-// stream: out + 4 * x is 32-byte aligned.
+// stream: out + 4 * x is 32-byte aligned; the stores then go past the cache.
 template <bool GreenEven, int CIdx>
 __attribute__((target("avx2"))) int64_t demosaicAvx2(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t x,
                                                      int64_t end, uint8_t* out, bool stream)
@@ -466,18 +466,27 @@ void demosaicRow32(const uint8_t* a, const uint8_t* c, const uint8_t* b, int64_t
     int64_t x = 2;
 #ifdef ZK_X86_SIMD
     if (kHaveAvx2) {
-        // Streaming stores from the first even column whose output is
-        // 32-byte aligned (there is one when the row is 8-byte aligned).
+        // Steps of 32 columns; the last one may overlap the one before.
+        const int64_t end = 2 * inner;
+        // Streaming stores fill whole cache lines only: from a column whose
+        // output starts a line (there is one when the row is 8-byte
+        // aligned), at least one step in, in steps of two lines, and at
+        // least one step before the end. A line that streaming stores
+        // share with ordinary ones goes to memory and is read back: a
+        // round trip at each end of every row.
         const uintptr_t o = reinterpret_cast<uintptr_t>(out);
-        int64_t start = int64_t(((32 - (o & 31)) & 31) / 4);
-        if (start < 2)
-            start += 8;
-        stream = stream && (o & 7) == 0 && start < 2 * inner;
+        int64_t first = int64_t(((64 - (o & 63)) & 63) / 4);
+        while (first < 34)
+            first += 16;
+        stream = stream && (o & 7) == 0 && first + 64 <= end;
         if (stream) {
-            demosaicPairs<GreenEven, CIdx>(a, c, b, 1, start / 2, out);
-            x = start;
+            demosaicAvx2<GreenEven, CIdx>(a, c, b, 2, 34, out, false);
+            demosaicAvx2<GreenEven, CIdx>(a, c, b, first - 32, first, out, false);
+            x = demosaicAvx2<GreenEven, CIdx>(a, c, b, first, end - 32, out, true);
         }
-        x = demosaicAvx2<GreenEven, CIdx>(a, c, b, x, 2 * inner, out, stream);
+        x = demosaicAvx2<GreenEven, CIdx>(a, c, b, x, end, out, false);
+        if (x < end && end >= 34)
+            x = demosaicAvx2<GreenEven, CIdx>(a, c, b, end - 32, end, out, false);
     } else {
         x = demosaicSse2<GreenEven, CIdx>(a, c, b, x, 2 * inner, out);
     }
