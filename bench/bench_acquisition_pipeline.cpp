@@ -12,7 +12,10 @@
 // signals it received, and the resident memory sampled every second.
 //
 //   bench_acquisition_pipeline [--camera 1.3|5|20|<device id>] [--format Mono8|BayerRG8|BayerRG12|...]
-//                              [--frames N] [--seconds S]
+//                              [--frames N] [--seconds S] [--without-gui]
+//
+// --without-gui leaves the stream's signals to the GUI thread unconnected,
+// so that a run beside one with them shows which drops are the GUI's.
 //
 // Defaults: the 1.3-megapixel mono camera, its first format, 20000 frames
 // and at least 5 s (at most 200 s). Exits 1 when a check fails or a target is missed.
@@ -176,6 +179,7 @@ int main(int argc, char** argv)
     QByteArray format;
     quint64 frames = 20000;
     int seconds = 200;
+    bool withGui = true;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args.at(i);
@@ -195,9 +199,11 @@ int main(int argc, char** argv)
         } else if (a == QLatin1String("--seconds") && !v.isEmpty()) {
             seconds = qMax(1, v.toInt());
             ++i;
+        } else if (a == QLatin1String("--without-gui")) {
+            withGui = false;
         } else {
             std::printf("usage: bench_acquisition_pipeline [--camera 1.3|5|20|<device id>] [--format NAME]"
-                        " [--frames N] [--seconds S]\n");
+                        " [--frames N] [--seconds S] [--without-gui]\n");
             return 2;
         }
     }
@@ -293,25 +299,27 @@ int main(int argc, char** argv)
         QLabel fpsLabel, rateLabel, lostLabel, idLabel;
         quint64 displayed = 0, frameRates = 0, dataRates = 0, lostTexts = 0;
         ZebAcqBufferPtr current = nullptr;
-        QObject::connect(&dataStream, &ZebCameraDataStream::imageReady, &app, [&](ZebAcqBufferPtr buffer) {
-            current = buffer;
-            if (!buffer)
-                return;
-            ++displayed;
-            idLabel.setText(QStringLiteral("Image ID: ") + QString::number(buffer->getInfo().frameId));
-        });
-        QObject::connect(&dataStream, &ZebCameraDataStream::frameRateReady, &app, [&](QString fps) {
-            ++frameRates;
-            fpsLabel.setText(QStringLiteral("Camera FPS: ") + fps);
-        });
-        QObject::connect(&dataStream, &ZebCameraDataStream::dataRateReady, &app, [&](QString rate) {
-            ++dataRates;
-            rateLabel.setText(QStringLiteral("Data Rate(MB/s): ") + rate);
-        });
-        QObject::connect(&dataStream, &ZebCameraDataStream::imageLost, &app, [&](QString lost) {
-            ++lostTexts;
-            lostLabel.setText(QStringLiteral("Image Lost: ") + lost);
-        });
+        if (withGui) {
+            QObject::connect(&dataStream, &ZebCameraDataStream::imageReady, &app, [&](ZebAcqBufferPtr buffer) {
+                current = buffer;
+                if (!buffer)
+                    return;
+                ++displayed;
+                idLabel.setText(QStringLiteral("Image ID: ") + QString::number(buffer->getInfo().frameId));
+            });
+            QObject::connect(&dataStream, &ZebCameraDataStream::frameRateReady, &app, [&](QString fps) {
+                ++frameRates;
+                fpsLabel.setText(QStringLiteral("Camera FPS: ") + fps);
+            });
+            QObject::connect(&dataStream, &ZebCameraDataStream::dataRateReady, &app, [&](QString rate) {
+                ++dataRates;
+                rateLabel.setText(QStringLiteral("Data Rate(MB/s): ") + rate);
+            });
+            QObject::connect(&dataStream, &ZebCameraDataStream::imageLost, &app, [&](QString lost) {
+                ++lostTexts;
+                lostLabel.setText(QStringLiteral("Image Lost: ") + lost);
+            });
+        }
 
         std::vector<long> resident;
         QTimer sampler;
@@ -365,6 +373,8 @@ int main(int argc, char** argv)
                     width.toLongLong(), height.toLongLong(), format.constData(), double(payload.toLongLong()) / 1e6,
                     elapsed);
         std::printf("checked    3 converted frames equal the reference\n");
+        if (!withGui)
+            std::printf("GUI        the stream's signals to the GUI thread left unconnected\n");
         std::printf("generated  %llu (%.0f /s)\n", static_cast<unsigned long long>(generated),
                     double(generated) / elapsed);
         std::printf("delivered  %llu (into queued buffers)\n", static_cast<unsigned long long>(delivered));
