@@ -7,6 +7,7 @@
 #include "ZebCamera.h"
 #include "ZebCameraDataStream.h"
 #include "ZebDefectPixelCorrection.h"
+#include "ZebShadingCorrection.h"
 #include "ZebEventManager.h"
 #include "ZebEventViewer.h"
 #include "ZebSequencerWidget.h"
@@ -141,8 +142,18 @@ ZebCameraWindow::ZebCameraWindow(ZebCamera* camera, int accessMode, QWidget* par
             &ZebCameraWindow::onShowDefectPixelCorrectionWidget);
     connect(m_imageView, &ZebImageViewWidget::actionViewerActionEnableCorrection, this,
             &ZebCameraWindow::onEnableCorrection);
+    // Shading correction from the view's context menu.
     connect(m_imageView, &ZebImageViewWidget::actionViewerInitShadingCorrection, this,
-            &ZebCameraWindow::onInitShadingCorection);
+            &ZebCameraWindow::onShowShadingCorrection);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerSelectMap0, this, &ZebCameraWindow::onSelectMap0);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerSelectMap1, this, &ZebCameraWindow::onSelectMap1);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerSelectMap2, this, &ZebCameraWindow::onSelectMap2);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerActionsLoadShadingMap, this,
+            &ZebCameraWindow::onImportShadingMap);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerActionGenerateShadingMap, this,
+            &ZebCameraWindow::onShowShadingCorrectionWidget);
+    connect(m_imageView, &ZebImageViewWidget::actionViewerActionShadingEnableCorrection, this,
+            &ZebCameraWindow::onEnableShadingCorrection);
     // The view's correction menus follow the camera's state.
     connect(this, SIGNAL(updateDefectPixelStatus(bool, bool, bool)), m_imageView,
             SLOT(_onViewerInitDefectPixelCorection(bool, bool, bool)));
@@ -228,6 +239,7 @@ ZebCameraWindow::~ZebCameraWindow()
         disconnect(m_lutWidget, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
     delete m_lutWidget.data();
     delete m_defectPixelCorrection.data();
+    delete m_shadingCorrection.data();
     delete m_colorCorrection.data();
     delete m_fileAccess.data();
     delete m_connectionEvents;
@@ -557,6 +569,26 @@ void ZebCameraWindow::_storeUserSet()
 
 void ZebCameraWindow::onInitShadingCorection()
 {
+    if (!m_camera)
+        return;
+    if (m_nuShadingAvailable) {
+        // Non-uniform shading: its window is created and asked here.
+    } else if (m_shadingAvailable) {
+        if (!m_shadingCorrection) {
+            m_shadingCorrection = new ZebShadingCorrection(m_camera->deviceFeatureManager(),
+                                                           m_camera->remoteDeviceFeatureManager(), m_windowTitle,
+                                                           m_swapRegisterBytes, this);
+            connect(m_shadingCorrection, &QObject::destroyed, this, &ZebCameraWindow::_onAssistantWidgetDestroyed);
+            connect(m_shadingCorrection, &ZebShadingCorrection::actionViewerUpdateProcessBar, this,
+                    &ZebCameraWindow::onProgressBarValueChanged);
+        }
+        bool enabled = false;
+        m_shadingCorrection->_readControl(enabled);
+        // An unreadable selection checks no map.
+        QVariant selected;
+        const int map = m_shadingCorrection->_selectMap(selected) ? selected.toInt() : -1;
+        emit updateShadingStatus(enabled, map, m_shadingCorrection->_isTLParamsLocked());
+    }
     // The shading tools report their state once they exist; the upload
     // progress dialog is made once per camera window.
     if ((m_shadingAvailable || m_nuShadingAvailable) && !m_uploadProgress) {
@@ -570,6 +602,79 @@ void ZebCameraWindow::onInitShadingCorection()
         m_uploadProgress->setMinimumDuration(0);
         m_uploadProgress->cancel();
     }
+}
+
+ZebShadingCorrection* ZebCameraWindow::shadingCorrection() const
+{
+    return m_shadingCorrection.data();
+}
+
+void ZebCameraWindow::onShowShadingCorrection()
+{
+    onInitShadingCorection();
+}
+
+void ZebCameraWindow::onShowShadingCorrectionWidget()
+{
+    ZebWaitCursor cursor;
+    if (m_nuShadingAvailable) {
+        // Non-uniform shading: its window is shown here.
+        return;
+    }
+    // A window closed by the user comes back fresh.
+    if (!m_shadingCorrection)
+        onInitShadingCorection();
+    if (!m_shadingCorrection)
+        return;
+    m_shadingCorrection->showNormal();
+    m_shadingCorrection->activateWindow();
+}
+
+void ZebCameraWindow::onImportShadingMap()
+{
+    ZebWaitCursor cursor;
+    if (m_nuShadingAvailable) {
+        // Non-uniform shading: its map is loaded and uploaded here.
+        return;
+    }
+    if (m_shadingCorrection && m_shadingCorrection->importMap())
+        m_shadingCorrection->uploadMapToCamera();
+}
+
+void ZebCameraWindow::_selectShadingMap(bool checked, int index)
+{
+    if (!checked)
+        return;
+    if (m_shadingCorrection) {
+        m_shadingCorrection->_currentMap(index);
+        return;
+    }
+    // Non-uniform shading: its map selection is written here.
+}
+
+void ZebCameraWindow::onSelectMap0(bool checked)
+{
+    _selectShadingMap(checked, 0);
+}
+
+void ZebCameraWindow::onSelectMap1(bool checked)
+{
+    _selectShadingMap(checked, 1);
+}
+
+void ZebCameraWindow::onSelectMap2(bool checked)
+{
+    _selectShadingMap(checked, 2);
+}
+
+void ZebCameraWindow::onEnableShadingCorrection(bool on)
+{
+    ZebWaitCursor cursor;
+    if (m_shadingCorrection) {
+        m_shadingCorrection->_setControl(on);
+        return;
+    }
+    // Non-uniform shading: its correction is switched here.
 }
 
 void ZebCameraWindow::onShowEventViewerWidget()

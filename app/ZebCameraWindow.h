@@ -15,6 +15,7 @@
 class QDockWidget;
 class QProgressDialog;
 class ZebDefectPixelCorrection;
+class ZebShadingCorrection;
 class QTcpSocket;
 class ZebCamera;
 class ZebCameraDataStream;
@@ -64,6 +65,7 @@ public:
     bool swapsRegisterBytes() const { return m_swapRegisterBytes; }
     bool isLegacyDefectPixel() const { return m_legacyDefectPixel; }
     ZebDefectPixelCorrection* defectPixelCorrection() const;
+    ZebShadingCorrection* shadingCorrection() const;
     QProgressDialog* uploadProgressDialog() const { return m_uploadProgress; }
 
     // Title parts: model, " - " serial, " - " manufacturer information; empty without a model.
@@ -121,6 +123,14 @@ public slots:
     void onSelectFactoryMap(bool checked);
     void onEnableCorrection(bool on);
     void onProgressBarValueChanged(bool done, int value);
+    // Shading correction: the tool window and the menu's map operations.
+    void onShowShadingCorrection();
+    void onShowShadingCorrectionWidget();
+    void onImportShadingMap();
+    void onSelectMap0(bool checked);
+    void onSelectMap1(bool checked);
+    void onSelectMap2(bool checked);
+    void onEnableShadingCorrection(bool on);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -164,6 +174,7 @@ private:
     QLabel* _addLabel(QLabel& label, const QString& name, const QString& text, int width);
     // Stores the camera's settings in its active user set (user set 1 for the default set).
     void _storeUserSet();
+    void _selectShadingMap(bool checked, int index);
 
     QProgressDialog* m_uploadProgress = nullptr;
     ZebImageViewWidget* m_imageView = nullptr;
@@ -192,6 +203,7 @@ private:
     QPointer<ZebStrobeControllerWidget> m_strobeWidget;
     QPointer<ZebLUTWidget> m_lutWidget;
     QPointer<ZebDefectPixelCorrection> m_defectPixelCorrection;
+    QPointer<ZebShadingCorrection> m_shadingCorrection;
     QPointer<ZebColorCorrection> m_colorCorrection;
     QPointer<ZebFileAccess> m_fileAccess;
     void _createColorCorrection();

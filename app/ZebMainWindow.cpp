@@ -205,11 +205,6 @@ void ZebMainWindow::_createWidgets()
     // These join the disabled group and follow it.
     for (QAction* action : {ui->actionSaveMap, ui->actionLoadMap, ui->actionColorCorrection})
         m_assistantsGroup->addAction(action);
-    // Tool windows not built yet stay off whatever the group says.
-    for (QAction* action : {ui->actionGenerateShadingMap, ui->actionLoadShadingMap,
-                            ui->actionEnableShadingCorrection, ui->actionSelectMap0, ui->actionSelectMap1,
-                            ui->actionSelectMap2})
-        action->setEnabled(false);
 
     // Follows the active camera's file access when the menu opens.
     ui->actionFile_Access->setEnabled(false);
@@ -656,6 +651,13 @@ void ZebMainWindow::_connectAssistants(ZebCameraWindow* window, bool connectThem
     link(ui->actionFile_Access, SIGNAL(triggered(bool)), window, SLOT(onShowFileAccess()));
     link(window, SIGNAL(updateDefectPixelStatus(bool, bool, bool)), this,
          SLOT(onUpdateDefectPixelCorectionStatus(bool, bool, bool)));
+    // Shading correction.
+    link(ui->actionGenerateShadingMap, SIGNAL(triggered(bool)), window, SLOT(onShowShadingCorrectionWidget()));
+    link(ui->actionLoadShadingMap, SIGNAL(triggered(bool)), window, SLOT(onImportShadingMap()));
+    link(ui->actionSelectMap0, SIGNAL(triggered(bool)), window, SLOT(onSelectMap0(bool)));
+    link(ui->actionSelectMap1, SIGNAL(triggered(bool)), window, SLOT(onSelectMap1(bool)));
+    link(ui->actionSelectMap2, SIGNAL(triggered(bool)), window, SLOT(onSelectMap2(bool)));
+    link(ui->actionEnableShadingCorrection, SIGNAL(triggered(bool)), window, SLOT(onEnableShadingCorrection(bool)));
     link(window, SIGNAL(updateShadingStatus(bool, int, bool)), this, SLOT(onUpdateShadingStatus(bool, int, bool)));
 }
 
