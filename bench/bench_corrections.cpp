@@ -8,11 +8,17 @@
 // loading and adding them to the dark and bright means, detecting both and
 // generating the revision-4 map with its codes. Target ratio <= 3.
 //
+// Block shading: 16 vignetted 8-bit BMPs of 2448 x 2048. Reference: loading
+// them once. Measured: loading and adding them to the mean, generating the
+// 16 x 16 block map and packing its camera words. Target ratio <= 3.
+//
 //   bench_corrections
 
 #include "ZebDefectMatchTemplate.h"
 #include "ZebDefectPixelDetector.h"
 #include "ZebDefectPixelMap.h"
+#include "ZebShadingAccumulator.h"
+#include "ZebShadingMap.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +27,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -175,6 +182,87 @@ Line defectPixel(const QTemporaryDir& dir)
     line.wrong = QStringLiteral("expected 500 entries, most of them coded");
     return line;
 }
+
+// A flat scene darker towards the corners, with a little noise.
+QImage vignetted(QRandomGenerator& rng)
+{
+    QImage image(kWidth, kHeight, QImage::Format_Indexed8);
+    QVector<QRgb> grey;
+    for (int i = 0; i < 256; ++i)
+        grey << qRgb(i, i, i);
+    image.setColorTable(grey);
+    const double cx = (kWidth - 1) / 2.0;
+    const double cy = (kHeight - 1) / 2.0;
+    const double r2 = cx * cx + cy * cy;
+    for (int y = 0; y < kHeight; ++y) {
+        uchar* row = image.scanLine(y);
+        const double dy = (y - cy) * (y - cy);
+        for (int x = 0; x < kWidth; ++x)
+            row[x] = uchar(200.0 * (1.0 - 0.5 * ((x - cx) * (x - cx) + dy) / r2) + rng.bounded(4));
+    }
+    return image;
+}
+
+Line blockShading(const QTemporaryDir& dir)
+{
+    Line line;
+    line.name = QStringLiteral("block shading, %1 images of %2 x %3 (8-bit BMP)").arg(kImages).arg(kWidth).arg(kHeight);
+    line.referenceText = QStringLiteral("load with QImage");
+    line.measuredText = QStringLiteral("load, mean, block map, camera words");
+    line.wrong = QStringLiteral("could not write the images");
+    QRandomGenerator rng(16);
+    QStringList paths;
+    for (int i = 0; i < kImages; ++i) {
+        paths << dir.filePath(QStringLiteral("flat_%1.bmp").arg(i));
+        if (!vignetted(rng).save(paths.last(), "BMP"))
+            return line;
+    }
+    line.target = 3.0;
+    line.reference = 1e300;
+    line.measured = 1e300;
+    ZebShadingMap map;
+    qint64 words = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 bytes = 0;
+        for (const QString& path : paths)
+            bytes += QImage(path).sizeInBytes();
+        line.reference = qMin(line.reference, double(timer.nsecsElapsed()) / 1e6);
+        if (bytes != qint64(kImages) * kWidth * kHeight) {
+            line.wrong = QStringLiteral("could not load the images");
+            return line;
+        }
+        timer.restart();
+        ZebShadingAccumulator accumulator;
+        QImage mean;
+        for (const QString& path : paths) {
+            const QImage image(path);
+            if (mean.isNull())
+                mean = QImage(image.size(), QImage::Format_Grayscale8);
+            if (!accumulator.accumulate(mean, image, 1)) {
+                line.wrong = QStringLiteral("an image did not go into the mean");
+                return line;
+            }
+        }
+        map = ZebShadingMap::generate(mean, 0, 0);
+        words = map.pack(true).size() / 4;
+        line.measured = qMin(line.measured, double(timer.nsecsElapsed()) / 1e6);
+    }
+    const auto& v = map.values();
+    const float largest = v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
+    const float smallest = v.isEmpty() ? 0 : *std::min_element(v.begin(), v.end());
+    line.note = QStringLiteral("(%1 x %2 blocks, gains %3 ... %4)")
+                    .arg(map.cols())
+                    .arg(map.rows())
+                    .arg(double(smallest), 0, 'f', 3)
+                    .arg(double(largest), 0, 'f', 3);
+    // The centre block is the brightest; a corner block needs about twice the gain.
+    line.correct = map.cols() == 153 && map.rows() == 128 && words == 153 * 128 / 2 && smallest == 1.0f
+        && largest > 1.7f && largest < 2.2f && map.value(0, 0) > 1.7f;
+    line.wrong = QStringLiteral("expected 153 x 128 blocks, 1.0 in the centre, about 2 in the corners");
+    return line;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -185,6 +273,7 @@ int main(int argc, char** argv)
         return 1;
     const QList<Line> lines = {
         defectPixel(dir),
+        blockShading(dir),
     };
     bool met = true;
     for (const Line& line : lines)
