@@ -123,6 +123,29 @@ public:
         return b;
     }
 
+    // A file of a camera's store (by device ID): under "Userfile" the named file, under a
+    // single-file entry its file, under "Firmware" the last image taken; "<none>" when absent.
+    QByteArray cameraFile(const QByteArray& deviceId, const QByteArray& selector, const QByteArray& name = QByteArray())
+    {
+        auto read = reinterpret_cast<PFN_ZKSimReadCameraFile>(m_library ? dlsym(m_library, "ZKSimReadCameraFile") : nullptr);
+        uint64_t size = 0;
+        if (!read || read(deviceId.constData(), selector.constData(), name.constData(), nullptr, &size) != 0)
+            return QByteArray("<none>");
+        QByteArray bytes(int(size), '\0');
+        if (read(deviceId.constData(), selector.constData(), name.constData(), bytes.data(), &size) != 0)
+            return QByteArray("<none>");
+        return bytes;
+    }
+    // Plants a file into a camera's store (a user file is added or replaced).
+    int plantCameraFile(const QByteArray& deviceId, const QByteArray& selector, const QByteArray& name,
+                        const QByteArray& content)
+    {
+        auto write = reinterpret_cast<PFN_ZKSimWriteCameraFile>(m_library ? dlsym(m_library, "ZKSimWriteCameraFile") : nullptr);
+        return write ? write(deviceId.constData(), selector.constData(), name.constData(), content.constData(),
+                             uint64_t(content.size()))
+                     : -1003;
+    }
+
     // Events and connections.
     bool hasEventControls() const { return m_raiseRemoteDeviceEvent && m_raiseStreamEvent && m_unplug && m_replug; }
     int raiseRemoteDeviceEvent(ZK_HANDLE device, uint16_t eventId, uint16_t streamChannel, uint16_t blockId,

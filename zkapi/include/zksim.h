@@ -158,6 +158,22 @@ ZKAPI_EXPORT int ZKSimReadRegisters(const char* deviceId, uint64_t address, void
 ZKAPI_EXPORT int ZKSimWriteRegisters(const char* deviceId, uint64_t address, const void* buffer, uint64_t length);
 
 /*
+ * Files of a camera's file store, by device ID, past faults, progress
+ * callbacks and the call log. ZKSimReadCameraFile copies a file (size in/out
+ * as for IDs: a NULL buffer asks for the size, a too small one gives -1016):
+ * under "Userfile" the named file (-1007 when absent), under a single-file
+ * entry its file (the name is ignored), under "Firmware" the last firmware
+ * image the camera took since ZKLibInit or ZKSimReset (-1007: none).
+ * ZKSimWriteCameraFile plants a file the same way (a user file is added or
+ * replaced; -1020 when it does not fit). -1014: the camera has no file
+ * access; -1009: an unknown selector. ZKSimReset restores the described files.
+ */
+ZKAPI_EXPORT int ZKSimReadCameraFile(const char* deviceId, const char* selector, const char* cameraFile, void* buffer,
+                                     uint64_t* size);
+ZKAPI_EXPORT int ZKSimWriteCameraFile(const char* deviceId, const char* selector, const char* cameraFile,
+                                      const void* data, uint64_t size);
+
+/*
  * Call delays: every call of the named SDK function (the image conversions
  * ZKUtilBuffer12BitTo8Bit, ZKUtilBuffer12BitTo16Bit, ZKUtilBuffer16BitTo8Bit,
  * ZKUtilBufferBayerToRGB, ZKUtilBufferBayerToRGB32) sleeps that long before
@@ -195,6 +211,10 @@ typedef int (*PFN_ZKSimSetUpdateLatency)(const char* key, int latencyMs);
 
 typedef int (*PFN_ZKSimReadRegisters)(const char* deviceId, uint64_t address, void* buffer, uint64_t length);
 typedef int (*PFN_ZKSimWriteRegisters)(const char* deviceId, uint64_t address, const void* buffer, uint64_t length);
+typedef int (*PFN_ZKSimReadCameraFile)(const char* deviceId, const char* selector, const char* cameraFile,
+                                       void* buffer, uint64_t* size);
+typedef int (*PFN_ZKSimWriteCameraFile)(const char* deviceId, const char* selector, const char* cameraFile,
+                                        const void* data, uint64_t size);
 typedef int (*PFN_ZKSimSetFrameFault)(const char* deviceId, int kind, int64_t value, int count);
 typedef int (*PFN_ZKSimSetCallDelay)(const char* function, uint32_t milliseconds);
 typedef int (*PFN_ZKSimGetDelayedCalls)(const char* function, uint32_t* count);

@@ -4,6 +4,7 @@
 #include "SimDevice.h"
 #include "SimEventHub.h"
 #include "SimLibrary.h"
+#include "SimLogger.h"
 #include "SimText.h"
 
 SimCamera::SimCamera(const Description& description)
@@ -28,6 +29,12 @@ SimCamera::SimCamera(const Description& description)
     if (m_shading && m_shadingRevision == 5) {
         m_shading->setAlignment(0, uint32_t(descriptionKey("shadingAlignX", 0)));
         m_shading->setAlignment(1, uint32_t(descriptionKey("shadingAlignY", 0)));
+    }
+    if (options.fileAccess) {
+        std::vector<std::string> warnings;
+        m_files = std::make_shared<SimFileStore>(SimFileStore::describe(description.keys, &warnings));
+        for (const std::string& w : warnings)
+            SimLogger::instance().sdk(ZK_LOG_WARNING, "Camera " + description.id + ": " + w);
     }
     buildRemoteValues();
     buildRegisters();

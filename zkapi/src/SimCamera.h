@@ -2,6 +2,7 @@
 
 #include "SimAcquisition.h"
 #include "SimDefectPixelMemory.h"
+#include "SimFileStore.h"
 #include "SimNodeMap.h"
 #include "SimRegisterMap.h"
 #include "SimShadingMemory.h"
@@ -66,6 +67,8 @@ public:
     const std::shared_ptr<SimDefectPixelMemory>& defectPixels() const { return m_defectPixels; }
     // Null when the camera has no shading map memory.
     const std::shared_ptr<SimShadingMemory>& shading() const { return m_shading; }
+    // Null when the camera has no file access.
+    const std::shared_ptr<SimFileStore>& files() const { return m_files; }
     SimAcquisition& acquisition() { return m_acquisition; }
     // A register feature of the remote device that shows a register block:
     // ZKRegisterDeviceWrite on it lands in the block (building only).
@@ -93,6 +96,7 @@ private:
     std::shared_ptr<SimDefectPixelMemory> m_defectPixels;
     std::shared_ptr<SimShadingMemory> m_shading;
     int64_t m_shadingRevision = 0;
+    std::shared_ptr<SimFileStore> m_files;
     SimNodeMap m_remote;
     SimRegisterMap m_registers;
     struct RegisterAlias {

@@ -2,6 +2,7 @@
 
 #include "SimCamera.h"
 #include "SimFeatureBuilder.h"
+#include "SimFileStore.h"
 #include "SimLineProfile.h"
 #include "SimNodeMap.h"
 #include "SimPixelFormat.h"
@@ -542,9 +543,16 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
     // ---- FileAccessControl ------------------------------------------------------------------------
     if (o.fileAccess) {
         b.category("FileAccessControl", "File Access Control", G, "Access to the files of the device.");
-        b.enumeration("FileSelector", "File Selector",
-                      {{"Firmware", "Firmware"}, {"Userfile", "Userfile"}, {"UserSet1", "UserSet1"}, {"UserSet2", "UserSet2"}})
-            .vis(G).streamable(false);
+        // The camera's file store (null only for a camera without file access).
+        const std::shared_ptr<SimFileStore> files = camera.files();
+        const SimFileStore::Description store = files ? files->description() : SimFileStore::Description();
+        if (store.hasSelector) {
+            SimFeatureBuilder::Entries entries;
+            for (const std::string& e : store.selectors)
+                entries.emplace_back(e, e);
+            b.enumeration("FileSelector", "File Selector", entries).vis(G).streamable(false)
+                .desc("Selects the file or the class of files to work on.");
+        }
         b.enumeration("FileOperationSelector", "File Operation Selector",
                       {{"Open", "Open"}, {"Close", "Close"}, {"Read", "Read"}, {"Write", "Write"}, {"Delete", "Delete"}})
             .vis(G).streamable(false);
@@ -563,15 +571,31 @@ void SimCameraProfile::build(SimCamera& camera, SimNodeMap& map)
             m.storeInt("FileOperationResult", 0);
             return 0;
         };
-        b.integer("FilenameCount", "File Name Count", 2, 0, 64).readOnly().vis(G);
-        b.integer("FilenameIndex", "File Name Index", 0, 0, 1).vis(G).streamable(false);
+        // The user-file list and the free space, read from the store.
+        b.integer("FilenameCount", "File Name Count", 0, 0, INT64_MAX).readOnly().volatileValue().vis(G)
+            .desc("Number of user files.");
+        map.at(b.last()).read = [files](const SimNodeMap&, Value& v) { v.i = files ? files->count() : 0; };
+        b.integer("FilenameIndex", "File Name Index", 0, 0, 0).vis(G).streamable(false)
+            .desc("Selects the user file that Filename and FileSize show.");
         const int fidx = b.last();
-        b.string("Filename", "File Name", "firmware.bin", 64).readOnly().selectedBy(fidx).vis(G);
-        map.at(b.last()).selected[1].s = "userfile.dat";
-        b.integer("FileSize", "File Size", 1 << 20, 0, INT64_MAX).readOnly().selectedBy(fidx).unitText("B").vis(G);
-        map.at(b.last()).selected[1].i = 4096;
-        b.integer("FilesystemFreeSize", "File System Free Size", 6 << 20, 0, INT64_MAX).readOnly().unitText("B").vis(G)
-            .desc("Free space of the device's file system.");
+        map.at(fidx).dynamicLimits = [files](const SimNodeMap&, SimFeature::Limits& l) {
+            l.imax = std::max<int64_t>(0, (files ? files->count() : 0) - 1);
+        };
+        b.string("Filename", "File Name", "", 256).readOnly().volatileValue().dependsOn(fidx).vis(G)
+            .desc("Name of the user file at FilenameIndex.");
+        map.at(b.last()).read = [files](const SimNodeMap& m, Value& v) {
+            v.s = files ? files->nameAt(m.i("FilenameIndex")) : std::string();
+        };
+        b.integer("FileSize", "File Size", 0, 0, INT64_MAX).readOnly().volatileValue().dependsOn(fidx).unitText("B")
+            .vis(G).desc("Size of the user file at FilenameIndex.");
+        map.at(b.last()).read = [files](const SimNodeMap& m, Value& v) {
+            v.i = files ? files->sizeAt(m.i("FilenameIndex")) : 0;
+        };
+        if (store.hasFreeSize) {
+            b.integer("FilesystemFreeSize", "File System Free Size", 0, 0, INT64_MAX).readOnly().volatileValue()
+                .unitText("B").vis(G).desc("Free space of the device's file system.");
+            map.at(b.last()).read = [files](const SimNodeMap&, Value& v) { v.i = files ? files->freeSize() : 0; };
+        }
         b.end();
     }
 

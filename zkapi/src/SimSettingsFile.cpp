@@ -1,14 +1,10 @@
 #include "SimSettingsFile.h"
 
 #include "SimIni.h"
+#include "SimLocalFile.h"
 #include "SimLogger.h"
 #include "SimText.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -93,33 +89,9 @@ int SimSettingsFile::save(SimCamera& camera, const char* path)
     const std::string text = compose(camera);
     // Into a new file beside the target, which replaces it only when complete:
     // a failed save (full disk, I/O error) leaves an earlier file as it was.
-    const std::string target(path);
-    static std::atomic<unsigned> serial {0};
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + SimText::format(".%d.%u.tmp", int(::getpid()), serial.fetch_add(1));
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return ZK_ERR_IO;
-    }
-    if (fd < 0)
-        return ZK_ERR_IO;
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += size_t(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        SimLogger::instance().sdk(ZK_LOG_ERROR, "Settings: could not write " + target);
+    SimLocalFile file(path);
+    if (!file.open() || !file.write(text.data(), text.size()) || !file.commit()) {
+        SimLogger::instance().sdk(ZK_LOG_ERROR, std::string("Settings: could not write ") + path);
         return ZK_ERR_IO;
     }
     return ZK_SUCCESS;

@@ -41,4 +41,21 @@ int countOnFault(int code, uint32_t* count)
     return code;
 }
 
+int cameraById(const char* deviceId, std::shared_ptr<SimCamera>* camera)
+{
+    if (deviceId == nullptr)
+        return ZK_ERR_INVALID_PARAMETER;
+    std::shared_ptr<SimLibrary> lib = SimLibrary::current();
+    if (!lib)
+        return ZK_ERR_NOT_INITIALIZED;
+    for (const auto& producer : lib->producers())
+        for (const auto& iface : producer->interfaces())
+            for (const auto& c : producer->camerasOn(iface.id))
+                if (c->id() == deviceId) {
+                    *camera = c;
+                    return ZK_SUCCESS;
+                }
+    return ZK_ERR_INVALID_ID;
+}
+
 } // namespace zkapi

@@ -49,6 +49,13 @@ int countOnFault(int code, uint32_t* count);
 int streamGetInfo(ZK_HANDLE stream, ZK_STREAM_INFO* info);
 int eventKill(ZK_HANDLE module, ZK_HANDLE event);
 
+// Every camera's files back to their described state (ZKSimReset).
+void restoreCameraFiles();
+
+// A camera of the initialised library by device ID (test controls): 0,
+// -1009 for a NULL ID, -1002 before init, -1007 for an unknown camera.
+int cameraById(const char* deviceId, std::shared_ptr<SimCamera>* camera);
+
 // The library and the object behind a handle of the given kind; null when
 // the library is not initialised or the handle is null, stale or foreign.
 template <class T>

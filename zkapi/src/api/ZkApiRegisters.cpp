@@ -14,18 +14,6 @@ std::string addressKey(uint64_t address)
     return SimText::format("0x%08llx", static_cast<unsigned long long>(address));
 }
 
-std::shared_ptr<SimCamera> cameraById(const char* deviceId)
-{
-    std::shared_ptr<SimLibrary> lib = SimLibrary::current();
-    if (!lib || deviceId == nullptr)
-        return nullptr;
-    for (const auto& producer : lib->producers())
-        for (const auto& iface : producer->interfaces())
-            for (const auto& camera : producer->camerasOn(iface.id))
-                if (camera->id() == deviceId)
-                    return camera;
-    return nullptr;
-}
 
 // The shared start of ZKDeviceRead and ZKDeviceWrite: handle, length,
 // fault switch, nothing to move, buffer; then the access itself.
@@ -49,13 +37,11 @@ int registerCall(const char* function, ZK_HANDLE device, uint64_t address, const
 template <class Access>
 int rawCall(const char* deviceId, const void* buffer, uint64_t length, Access access)
 {
-    if (deviceId == nullptr || (buffer == nullptr && length > 0))
+    if (buffer == nullptr && length > 0)
         return ZK_ERR_INVALID_PARAMETER;
-    if (!SimLibrary::current())
-        return ZK_ERR_NOT_INITIALIZED;
-    std::shared_ptr<SimCamera> camera = cameraById(deviceId);
-    if (!camera)
-        return ZK_ERR_INVALID_ID;
+    std::shared_ptr<SimCamera> camera;
+    if (int rc = zkapi::cameraById(deviceId, &camera))
+        return rc;
     access(camera->registers());
     return ZK_SUCCESS;
 }

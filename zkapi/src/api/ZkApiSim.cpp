@@ -26,6 +26,7 @@ int ZKSimReset(void)
     SimFrameFaults::instance().clearAll();
     SimCallDelay::instance().clearAll();
     SimLineLevels::instance().clear();
+    zkapi::restoreCameraFiles();
     return ZK_SUCCESS;
 }
 
