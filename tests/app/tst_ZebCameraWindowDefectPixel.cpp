@@ -10,6 +10,7 @@
 #include "ZebFeatureManager.h"
 #include "ZebImageViewWidget.h"
 #include "ZebMainWindow.h"
+#include "ZebOwnProcess.h"
 #include "ZebPickCamera.h"
 #include "ZebSettings.h"
 #include "ZebSimControl.h"
@@ -41,6 +42,8 @@ Camera cameraOf(const QString& name)
 {
     if (name == QLatin1String("ZKU-230C"))
         return {"U3V", "ZKU-230C (Ready)", "ZKU230C-22C0007", false, false};
+    if (name == QLatin1String("ZKC-400M"))
+        return {"CL", "ZKC-400M (Ready)", "ZKC400M-23D0003", true, true};
     return {"GEV", "ZKG-130M (Ready)", "ZKG130M-21A0011", false, true};
 }
 
@@ -76,6 +79,11 @@ private slots:
     void closedWindowComesBackFresh();
 
 private:
+    // A Camera Link camera is listed after a probe of a port, and the ports
+    // are found by the first discovery window of a process: its rows run in
+    // a process of their own. True when the row ran there (and failed here
+    // when it failed there).
+    bool ranInOwnProcess(const QString& camera);
     ZebCameraWindow* open(const QString& name);
     QAction* action(const char* name) const { return m_window->findChild<QAction*>(QLatin1String(name)); }
     void openAssistants()
@@ -146,8 +154,20 @@ ZebCameraWindow* tst_ZebCameraWindowDefectPixel::open(const QString& name)
 {
     m_info = cameraOf(name);
     ZebSettings::instance().setValue("Settings", "LastUsedTLType", m_info.tl);
-    m_camera = zebPickCamera(m_window.get(), m_info.tl, m_info.row);
+    // A Camera Link camera answers on the first port, after a probe.
+    m_camera = m_info.tl == QLatin1String("CL")
+                   ? zebPickCameraLinkCamera(m_window.get(), QStringLiteral("Port 0"), m_info.row)
+                   : zebPickCamera(m_window.get(), m_info.tl, m_info.row);
     return m_camera;
+}
+
+bool tst_ZebCameraWindowDefectPixel::ranInOwnProcess(const QString& camera)
+{
+    if (cameraOf(camera).tl != QLatin1String("CL") || ZebOwnProcess::isChild())
+        return false;
+    if (!ZebOwnProcess::run(QTest::currentTestFunction(), QTest::currentDataTag()))
+        QTest::qFail("the row failed in its own process", __FILE__, __LINE__);
+    return true;
 }
 
 QStringList tst_ZebCameraWindowDefectPixel::userSetWrites() const
@@ -176,6 +196,7 @@ void tst_ZebCameraWindowDefectPixel::statusAndSettings_data()
 {
     QTest::addColumn<QString>("camera");
     QTest::newRow("GEV features") << "ZKG-130M";
+    QTest::newRow("CL registers") << "ZKC-400M";
     QTest::newRow("U3V features") << "ZKU-230C";
 }
 
@@ -183,6 +204,8 @@ void tst_ZebCameraWindowDefectPixel::statusAndSettings_data()
 void tst_ZebCameraWindowDefectPixel::statusAndSettings()
 {
     QFETCH(QString, camera);
+    if (ranInOwnProcess(camera))
+        return;
     m_info = cameraOf(camera);
     // Correction on, custom map selected before the window opens.
     plant(kControl, 1);
@@ -248,6 +271,8 @@ void tst_ZebCameraWindowDefectPixel::saveMapWritesTheFactoryMap_data()
 void tst_ZebCameraWindowDefectPixel::saveMapWritesTheFactoryMap()
 {
     QFETCH(QString, camera);
+    if (ranInOwnProcess(camera))
+        return;
     QVERIFY(open(camera));
     plant(kSelect, 0);
     const QString file = m_tmp.filePath(QStringLiteral("factory_%1.txt").arg(camera));
@@ -274,12 +299,17 @@ void tst_ZebCameraWindowDefectPixel::loadMapUploadsAndStoresTheUserSet_data()
     QTest::newRow("GEV yes") << "ZKG-130M" << true << false;
     QTest::newRow("GEV yes, save fails") << "ZKG-130M" << true << true;
     QTest::newRow("GEV no") << "ZKG-130M" << false << false;
+    QTest::newRow("CL yes") << "ZKC-400M" << true << false;
+    QTest::newRow("CL yes, save fails") << "ZKC-400M" << true << true;
+    QTest::newRow("CL no") << "ZKC-400M" << false << false;
     QTest::newRow("U3V yes") << "ZKU-230C" << true << false;
 }
 
 void tst_ZebCameraWindowDefectPixel::loadMapUploadsAndStoresTheUserSet()
 {
     QFETCH(QString, camera);
+    if (ranInOwnProcess(camera))
+        return;
     QFETCH(bool, yes);
     QFETCH(bool, saveFails);
     QVERIFY(open(camera));
