@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,6 +87,7 @@ private slots:
     void statusAndSettings();
     void loadMapUploadsAndAsksToStore_data();
     void loadMapUploadsAndAsksToStore();
+    void unreadableSelectionChecksNoMap();
     void noBlockShadingWindowForNonUniformShading();
     void closedWindowComesBackHidden();
 
@@ -316,6 +318,23 @@ void tst_ZebCameraWindowShading::loadMapUploadsAndAsksToStore()
     QCOMPARE(boxes.count(), yes ? 2 : 1);
     if (yes)
         QCOMPARE(boxes.last().title, QStringLiteral("User Set Control    "));
+}
+
+// A selection the camera does not give leaves the map entries as they were.
+void tst_ZebCameraWindowShading::unreadableSelectionChecksNoMap()
+{
+    QVERIFY(open(QStringLiteral("ZKG-130M")));
+    setValue("Shading_MapSelect", "2");
+    openAssistants();
+    QVERIFY(action("actionSelectMap2")->isChecked());
+    // The menu's fresh probe reads it, the status read fails.
+    QCOMPARE(m_sim->setFaultAfter("ZKFeatureGetValueInt64", "Shading_MapSelect", -1010, 1, 1), 0);
+    QSignalSpy status(m_camera.data(), &ZebCameraWindow::updateShadingStatus);
+    openAssistants();
+    QCOMPARE(status.size(), 1);
+    QCOMPARE(status.first().at(1).toInt(), -1);
+    QVERIFY(action("actionSelectMap2")->isChecked());
+    QVERIFY(shadingEntry(m_camera->imageView()->contextMenu(), "Map 2 ")->isChecked());
 }
 
 void tst_ZebCameraWindowShading::noBlockShadingWindowForNonUniformShading()
