@@ -335,6 +335,7 @@ private slots:
         QTest::newRow("selector case matters") << QByteArray("userfile") << QByteArray("notes.txt") << "out" << -1009;
         QTest::newRow("missing folder") << QByteArray("Userfile") << QByteArray("notes.txt") << "no/such/out" << -1010;
         QTest::newRow("empty local path") << QByteArray("Userfile") << QByteArray("notes.txt") << "" << -1009;
+        QTest::newRow("a folder in the way") << QByteArray("Userfile") << QByteArray("notes.txt") << "folder" << -1010;
     }
 
     void downloadRefused()
@@ -344,6 +345,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(int, result);
         QVERIFY(open());
+        QVERIFY(QDir().mkpath(local("folder")));
         Recorder rec;
         QCOMPARE(ZKDeviceRegisterFileAccessCB(m_device, &rec, &Recorder::callback), 0);
         const QByteArray path = target.isEmpty() ? QByteArray() : localPath(target);
@@ -455,6 +457,8 @@ private slots:
         QTest::newRow("suffix only inside") << QByteArray("camera.ge3.bak") << image << -1019;
         QTest::newRow("no magic") << QByteArray("camera.ge3") << QByteArray("KRVF" + QByteArray(100, 'x')) << -1019;
         QTest::newRow("empty image") << QByteArray("camera.ge3") << QByteArray() << -1019;
+        QTest::newRow("larger than the user-file store") << QByteArray("big.ge3") << "KRVFW" + QByteArray(300000, 'y')
+                                                         << 0;
     }
 
     void firmware()
@@ -462,7 +466,7 @@ private slots:
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, image);
         QFETCH(int, result);
-        QVERIFY(open());
+        QVERIFY(open("fileStoreSize = 200000\n"));
         Recorder rec;
         QCOMPARE(ZKDeviceRegisterFileAccessCB(m_device, &rec, &Recorder::callback), 0);
         QVERIFY(writeLocal(QString::fromUtf8(name), image));
@@ -563,7 +567,9 @@ private slots:
         QCOMPARE(ZKSimSetFaultEx("ZKDeviceSaveFile", "big.bin", -1010, 1), 0);
         QCOMPARE(save("other.bin", "other.bin"), 0);
         rec.take();
-        QCOMPARE(save("big.bin", "big.bin"), -1010);
+        int64_t moved = -1;
+        QCOMPARE(save("big.bin", "big.bin", "Userfile", &moved), -1010);
+        QCOMPARE(moved, int64_t(0));
         QCOMPARE(Recorder::remaining(rec.take()), reports);
         QCOMPARE(ZkTestSupport::readFile(local("big.bin")), QByteArray("earlier"));
         QCOMPARE(localEntries(), (QStringList {"big.bin", "other.bin"}));
@@ -724,6 +730,42 @@ private slots:
         QCOMPARE(int(all.size()), 20 * (6 + 5));
         QCOMPARE(ZkTestSupport::readFile(local("t0.bin")), pattern("one.bin", 300000));
         QCOMPARE(cameraFile("Userfile", "up.bin"), QByteArray(250000, 'u'));
+    }
+
+    // The list features read consistent values while another thread changes the store.
+    void listReadsDuringChanges()
+    {
+        QVERIFY(open());
+        QVERIFY(writeLocal("x.bin", QByteArray(1000, 'x')));
+        const qint64 free = intValue("FilesystemFreeSize");
+        std::atomic<bool> done {false};
+        std::atomic<int> failures {0};
+        std::thread changer([&] {
+            const QByteArray path = localPath("x.bin");
+            int64_t moved = 0;
+            for (int i = 0; i < 200; ++i)
+                if (ZKDeviceLoadFile(m_device, "x.bin", path.constData(), "Userfile", &moved) != 0
+                    || ZKDeviceDeleteFile(m_device, "x.bin", "Userfile") != 0)
+                    ++failures;
+            done = true;
+        });
+        int reads = 0;
+        while (!done.load() || reads == 0) {
+            const qint64 count = intValue("FilenameCount");
+            const qint64 f = intValue("FilesystemFreeSize");
+            QVERIFY2(count == 2 || count == 3, qPrintable(QString::number(count)));
+            QVERIFY2(f == free || f == free - 1000, qPrintable(QString::number(f)));
+            QCOMPARE(ZKFeatureSetValueInt64(m_remote, feature("FilenameIndex"), 1, false), 0);
+            QCOMPARE(stringValue("Filename"), QByteArray("notes.txt"));
+            const QByteArray third = (ZKFeatureSetValueInt64(m_remote, feature("FilenameIndex"), 2, false) == 0)
+                ? stringValue("Filename")
+                : QByteArray();
+            QVERIFY2(third.isEmpty() || third == "x.bin", third.constData());
+            ++reads;
+        }
+        changer.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(listed(), (QStringList {"userfile.dat:4096", "notes.txt:1536"}));
     }
 
     // Unregistering from another thread waits for the callback in flight;

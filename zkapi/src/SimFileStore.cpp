@@ -136,6 +136,11 @@ SimFileStore::Kind SimFileStore::kind(const std::string& selector) const
     return Kind::SingleFile;
 }
 
+int64_t SimFileStore::limit(const std::string& selector) const
+{
+    return kind(selector) == Kind::Firmware ? kMaxFirmwareBytes : m_description.capacity;
+}
+
 std::string SimFileStore::fileName(const std::string& selector, const std::string& cameraFile) const
 {
     return kind(selector) == Kind::SingleFile ? selector : cameraFile;
@@ -195,7 +200,7 @@ int SimFileStore::fits(const std::string& selector, const std::string& cameraFil
     const Kind k = kind(selector);
     if (k == Kind::Unknown)
         return ZK_ERR_INVALID_PARAMETER;
-    if (size < 0 || size > m_description.capacity)
+    if (size < 0 || size > limit(selector))
         return ZK_ERR_RESOURCE_EXHAUSTED;
     if (k != Kind::UserFiles)
         return ZK_SUCCESS;
@@ -215,7 +220,7 @@ int SimFileStore::write(const std::string& selector, const std::string& cameraFi
     const Kind k = kind(selector);
     if (k == Kind::Unknown)
         return ZK_ERR_INVALID_PARAMETER;
-    if (size > m_description.capacity)
+    if (size > limit(selector))
         return ZK_ERR_RESOURCE_EXHAUSTED;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (k == Kind::Firmware) {

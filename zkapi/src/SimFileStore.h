@@ -23,6 +23,7 @@ public:
     enum class Kind { UserFiles, Firmware, SingleFile, Unknown };
 
     static constexpr int64_t kChunkBytes = 64 * 1024;
+    static constexpr int64_t kMaxFirmwareBytes = 64 << 20;
 
     // What the camera's description keys say (see zkapi/README.md, "Files").
     struct Description {
@@ -49,6 +50,8 @@ public:
 
     const Description& description() const { return m_description; }
     Kind kind(const std::string& selector) const;
+    // The largest file a selector takes.
+    int64_t limit(const std::string& selector) const;
     // The file a call under this selector works on: the given name for
     // "Userfile" and "Firmware", the entry's own file otherwise.
     std::string fileName(const std::string& selector, const std::string& cameraFile) const;
@@ -60,7 +63,8 @@ public:
     // for "Firmware", -1009 for an unknown selector.
     int read(const std::string& selector, const std::string& cameraFile, Content* content) const;
     // 0 when a file of that size may be stored: -1020 when it does not fit
-    // (user files share the store's capacity; no other file may exceed it).
+    // (user files share the store's capacity, an entry's file may not exceed
+    // it, a firmware image not kMaxFirmwareBytes).
     int fits(const std::string& selector, const std::string& cameraFile, int64_t size) const;
     // Adds or replaces a user file, replaces an entry's file, or takes a
     // firmware image; -1020 when it does not fit (nothing changes).

@@ -128,10 +128,9 @@ int SimFileTransfer::save(const Call& call, const std::string& localPath, const 
     const int64_t size = int64_t(content->size());
     Reports reports(call, size, store->fileName(selector, cameraFile), kDownload);
     int64_t done = 0;
+    // A failed download delivers nothing (*result stays 0).
     auto fail = [&](int code) {
         file.discard();
-        if (result != nullptr)
-            *result = done;
         return code;
     };
     if (size > 0) {
@@ -176,7 +175,7 @@ int SimFileTransfer::load(const Call& call, const std::string& cameraFile, const
     if (call.fault)
         return *call.fault;
     std::string bytes;
-    if (int rc = readLocal(localPath, store->description().capacity, &bytes))
+    if (int rc = readLocal(localPath, store->limit(selector), &bytes))
         return rc;
     const bool firmware = kind == SimFileStore::Kind::Firmware;
     if (firmware && !SimFileStore::acceptsFirmware(cameraFile, bytes))

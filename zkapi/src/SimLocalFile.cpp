@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -22,6 +23,10 @@ SimLocalFile::~SimLocalFile()
 bool SimLocalFile::open()
 {
     if (m_target.empty() || m_fd >= 0)
+        return false;
+    // Only a regular file (or nothing) may be replaced.
+    struct stat st {};
+    if (::stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return false;
     static std::atomic<unsigned> serial {0};
     for (int attempt = 0; attempt < 100; ++attempt) {
