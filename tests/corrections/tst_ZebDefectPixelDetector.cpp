@@ -91,6 +91,8 @@ private slots:
     void runningMeanRefusals();
     void sumsPastSixteenBits();
     void sumsPastThirtyTwoBits();
+    void foreignRemovalsStayInRange_data();
+    void foreignRemovalsStayInRange();
     void detectionEqualsReference_data();
     void detectionEqualsReference();
     void uniformMeanFlagsNothing_data();
@@ -282,6 +284,54 @@ void tst_ZebDefectPixelDetector::sumsPastThirtyTwoBits()
     QVERIFY(running.accumulate(mean, white, -1));
     QCOMPARE(quint64(mean.constScanLine(0)[0]), 255 * (whites - 1) / (n - 1));
     QCOMPARE(quint64(running.remainder().at(0)), 255 * (whites - 1) % (n - 1));
+}
+
+// Removing images that were never added: no sum goes below 0, and a mean
+// above 255 reads 255 with the rest in the remainder; in 16 and 32 bits.
+void tst_ZebDefectPixelDetector::foreignRemovalsStayInRange_data()
+{
+    QTest::addColumn<int>("whites"); // 300 whites first: 32-bit sums
+    QTest::newRow("16-bit sums") << 0;
+    QTest::newRow("32-bit sums") << 300;
+}
+
+void tst_ZebDefectPixelDetector::foreignRemovalsStayInRange()
+{
+    QFETCH(int, whites);
+    const int w = 37; // whole steps of 16 pixels and a rest
+    const auto uniform = [w](int value) {
+        QImage image(w, 2, QImage::Format_Grayscale8);
+        image.fill(uchar(value));
+        return image;
+    };
+    ZebRunningMean running;
+    QImage mean(w, 2, QImage::Format_Grayscale8);
+    for (int k = 0; k < whites; ++k)
+        QVERIFY(running.accumulate(mean, uniform(255), 1));
+    QVERIFY(running.accumulate(mean, uniform(10), 1));
+    QVERIFY(running.accumulate(mean, uniform(20), 1));
+    // A bright image never added takes everything.
+    const quint64 left = quint64(whites) * 255 + 30;
+    QVERIFY(running.accumulate(mean, uniform(200), -1));
+    const quint64 sum = left > 200 ? left - 200 : 0;
+    const quint64 n = quint64(whites) + 1;
+    for (int i = 0; i < 2 * w; ++i) {
+        QCOMPARE(quint64(mean.constScanLine(i / w)[i % w]), qMin<quint64>(sum / n, 255));
+        QCOMPARE(quint64(running.remainder().at(i)), sum - n * qMin<quint64>(sum / n, 255));
+    }
+    if (whites > 0)
+        return;
+    // Two whites, a black one never added taken away: 510 over one image.
+    QVERIFY(running.accumulate(mean, uniform(255), 1));
+    QVERIFY(running.accumulate(mean, uniform(255), 1));
+    QVERIFY(running.accumulate(mean, uniform(0), -1));
+    QCOMPARE(running.count(), 2);
+    QVERIFY(running.accumulate(mean, uniform(0), -1));
+    QCOMPARE(running.count(), 1);
+    for (int i = 0; i < 2 * w; ++i) {
+        QCOMPARE(mean.constScanLine(i / w)[i % w], uchar(255));
+        QCOMPARE(running.remainder().at(i), 255u);
+    }
 }
 
 void tst_ZebDefectPixelDetector::detectionEqualsReference_data()
