@@ -491,8 +491,10 @@ void tst_ZkImageUtil::poolFollowsTheUsableCpus()
 }
 
 // On one CPU a frame is converted in one piece, which takes the longest
-// vector runs (interleaved parts, their ends and an unaligned way in): the
-// mono conversions to 8 bits still equal the plain reference everywhere.
+// vector runs (interleaved parts, their ends and an unaligned way in) and,
+// for a frame larger than the last-level cache, streaming stores from a
+// single thread: the mono conversions to 8 bits and the Bayer conversion
+// to 32 bits still equal the plain reference everywhere.
 void tst_ZkImageUtil::oneThreadConvertsWholeFrames()
 {
     cpu_set_t set;

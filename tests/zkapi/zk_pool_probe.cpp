@@ -1,9 +1,9 @@
 // Helper of tst_ZkImageUtil: confines itself to the CPUs named on the
 // command line (none: all it has), converts one large frame and prints how
 // many conversion workers the SDK started and the conversion's result.
-// With --check it converts large mono frames to 8 bits instead, each in
-// one piece when it runs on one CPU, and prints how many pixels differ
-// from a plain reference.
+// With --check it converts large mono frames to 8 bits and a large Bayer
+// frame to 32 bits instead, each in one piece when it runs on one CPU, and
+// prints how many pixels differ from a plain reference.
 //
 //   zk_pool_probe [--check] [cpu...]
 
@@ -31,6 +31,66 @@ ZK_BUFFER_INFO record(const std::vector<uint8_t>& bytes, uint64_t w, uint64_t h,
     image.size = bytes.size();
     image.pixelType = pixelType;
     return image;
+}
+
+// BayerRG8 to B, G, R, 255 (bilinear, borders mirrored) on a frame whose
+// input and output together exceed the last-level cache, into destinations
+// at two offsets; gives the bytes that differ or were written outside.
+long checkBayer()
+{
+    const int64_t w = 3001, h = 2501;
+    std::vector<uint8_t> mosaic(size_t(w * h));
+    uint32_t seed = 88172645u;
+    for (uint8_t& v : mosaic) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        v = uint8_t(seed >> 7);
+    }
+    auto at = [&](int64_t x, int64_t y) {
+        x = x < 0 ? 1 : (x >= w ? w - 2 : x);
+        y = y < 0 ? 1 : (y >= h ? h - 2 : y);
+        return unsigned(mosaic[size_t(y * w + x)]);
+    };
+    // 0 red, 1 green, 2 blue at (x, y) of an RG pattern.
+    auto colour = [](int64_t x, int64_t y) { return int((x & 1) + (y & 1)); };
+    std::vector<uint8_t> expected(size_t(w * h * 4));
+    for (int64_t y = 0; y < h; ++y)
+        for (int64_t x = 0; x < w; ++x) {
+            unsigned rgb[3];
+            const int c = colour(x, y);
+            if (c == 1) {
+                const int across = (y & 1) ? 2 : 0; // the colour beside it in its row
+                rgb[1] = at(x, y);
+                rgb[across] = (at(x - 1, y) + at(x + 1, y) + 1) / 2;
+                rgb[2 - across] = (at(x, y - 1) + at(x, y + 1) + 1) / 2;
+            } else {
+                rgb[c] = at(x, y);
+                rgb[1] = (at(x - 1, y) + at(x + 1, y) + at(x, y - 1) + at(x, y + 1) + 2) / 4;
+                rgb[2 - c] = (at(x - 1, y - 1) + at(x + 1, y - 1) + at(x - 1, y + 1) + at(x + 1, y + 1) + 2) / 4;
+            }
+            uint8_t* o = expected.data() + (y * w + x) * 4;
+            o[0] = uint8_t(rgb[2]);
+            o[1] = uint8_t(rgb[1]);
+            o[2] = uint8_t(rgb[0]);
+            o[3] = 255;
+        }
+    long wrong = 0;
+    const size_t n = expected.size();
+    std::vector<uint8_t> buffer(n + 192);
+    for (int offset : {0, 8}) {
+        uint8_t* out = buffer.data() + 64 + (64 - reinterpret_cast<uintptr_t>(buffer.data()) % 64) % 64 + offset;
+        std::memset(buffer.data(), 0xEE, buffer.size());
+        if (ZKUtilBufferBayerToRGB32(record(mosaic, uint64_t(w), uint64_t(h), 0x01080009), out, n) != 0)
+            return -1;
+        for (size_t i = 0; i < n; ++i)
+            wrong += out[i] != expected[i];
+        for (uint8_t* p = buffer.data(); p < out; ++p)
+            wrong += *p != 0xEE;
+        for (uint8_t* p = out + n; p < buffer.data() + buffer.size(); ++p)
+            wrong += *p != 0xEE;
+    }
+    return wrong;
 }
 
 // Mono12Packed, Mono12 and Mono16 to 8 bits on random frames of several
@@ -89,7 +149,7 @@ long checkMono()
                 wrong += *p != 0xEE;
         }
     }
-    return wrong;
+    return wrong + checkBayer();
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "SimPixelFormat.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -30,17 +32,40 @@ uint64_t pixelCount(const ZK_BUFFER_INFO& image)
     return image.width * image.height;
 }
 
-// Outputs from this size on, written by several threads at once, go out
-// with streaming stores: they skip the cache and the read of the lines they
-// fill, and a frame that large leaves the caches before anyone reads it.
-// Where the memory bus is the limit that saves a third of the traffic; a
-// single thread is limited by its own core and writes faster through the
-// cache.
+// Outputs from this size on go out with streaming stores when several
+// threads write them, or when input and output together do not fit the
+// last-level cache: they skip the cache and the read of the lines they
+// fill. Where the memory bus is the limit that saves a third of the
+// traffic; a single thread whose frame fits the cache writes faster
+// through it.
 constexpr uint64_t kStreamBytes = uint64_t(4) << 20;
 
-bool streamOutput(uint64_t bytes, int64_t items, int64_t minChunk)
+// The largest cache of CPU 0 as the kernel describes it (32 MiB when it
+// does not).
+uint64_t lastLevelCacheBytes()
 {
-    return bytes >= kStreamBytes && SimParallel::threadsFor(items, minChunk) > 1;
+    static const uint64_t bytes = [] {
+        uint64_t largest = 0;
+        for (int i = 0; i < 8; ++i) {
+            const std::string path = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(i) + "/size";
+            FILE* f = std::fopen(path.c_str(), "r");
+            if (!f)
+                break;
+            unsigned long long value = 0;
+            char unit = 0;
+            if (std::fscanf(f, "%llu%c", &value, &unit) >= 1)
+                largest = std::max<uint64_t>(largest, value << (unit == 'K' ? 10 : unit == 'M' ? 20 : 0));
+            std::fclose(f);
+        }
+        return largest ? largest : uint64_t(32) << 20;
+    }();
+    return bytes;
+}
+
+bool streamOutput(uint64_t inBytes, uint64_t outBytes, int64_t items, int64_t minChunk)
+{
+    return outBytes >= kStreamBytes
+        && (SimParallel::threadsFor(items, minChunk) > 1 || inBytes + outBytes > lastLevelCacheBytes());
 }
 
 #ifdef ZK_X86_SIMD
@@ -645,7 +670,8 @@ int demosaic(const ZK_BUFFER_INFO& image, T* dst)
 {
     if (SimPixelFormat::bayer(image.pixelType) == SimPixelFormat::Bayer::None)
         return ZK_ERR_INVALID_PARAMETER;
-    const bool stream = streamOutput(pixelCount(image) * sizeof(T) * N, int64_t(image.height), chunkRows(image.width));
+    const bool stream = streamOutput(SimImageConvert::requiredBytes(image), pixelCount(image) * sizeof(T) * N,
+                                     int64_t(image.height), chunkRows(image.width));
     SimParallel::run(static_cast<int64_t>(image.height), chunkRows(image.width), [&](int64_t y0, int64_t y1) {
         if constexpr (sizeof(T) == 1 && N == 4)
             demosaicRows32(image, dst, y0, y1, stream);
@@ -720,7 +746,8 @@ int mono(const ZK_BUFFER_INFO& image, T* dst, uint64_t dstSize)
     const uint8_t* img = static_cast<const uint8_t*>(image.data);
     const unsigned bits = SimPixelFormat::significantBits(image.pixelType);
     const uint64_t w = image.width;
-    const bool stream = streamOutput(pixels * sizeof(T), int64_t(image.height), chunkRows(w));
+    const bool stream = streamOutput(SimImageConvert::requiredBytes(image), pixels * sizeof(T), int64_t(image.height),
+                                     chunkRows(w));
     SimParallel::run(static_cast<int64_t>(image.height), chunkRows(w), [&](int64_t y0, int64_t y1) {
         unpack(img, st, bits, uint64_t(y0) * w, uint64_t(y1 - y0) * w, dst + uint64_t(y0) * w, stream);
     });
