@@ -12,11 +12,17 @@
 // them once. Measured: loading and adding them to the mean, generating the
 // 16 x 16 block map and packing its camera words. Target ratio <= 3.
 //
+// NU shading: 8 dark and 8 bright 8-bit BMPs of 2448 x 2048. Reference:
+// loading all 16 once. Measured: loading and adding them to the dark and
+// bright inputs, making the offset and gain maps and encoding the camera's
+// 16-bit words. Target ratio <= 3.
+//
 //   bench_corrections
 
 #include "ZebDefectMatchTemplate.h"
 #include "ZebDefectPixelDetector.h"
 #include "ZebDefectPixelMap.h"
+#include "ZebNUShadingInput.h"
 #include "ZebShadingAccumulator.h"
 #include "ZebShadingMap.h"
 
@@ -263,6 +269,70 @@ Line blockShading(const QTemporaryDir& dir)
     line.wrong = QStringLiteral("expected 153 x 128 blocks, 1.0 in the centre, about 2 in the corners");
     return line;
 }
+Line nuShading(const QTemporaryDir& dir)
+{
+    constexpr int kNuImages = 8;
+    Line line;
+    line.name = QStringLiteral("NU shading, 2 x %1 images of %2 x %3 (8-bit BMP)").arg(kNuImages).arg(kWidth).arg(kHeight);
+    line.referenceText = QStringLiteral("load with QImage");
+    line.measuredText = QStringLiteral("load, means, offset and gain maps, words");
+    line.wrong = QStringLiteral("could not write the images");
+    QRandomGenerator rng(4);
+    QStringList dark;
+    QStringList bright;
+    for (int i = 0; i < kNuImages; ++i) {
+        dark << dir.filePath(QStringLiteral("nu_dark_%1.bmp").arg(i));
+        bright << dir.filePath(QStringLiteral("nu_bright_%1.bmp").arg(i));
+        if (!series(rng, 10, 0, 0, 0).save(dark.last(), "BMP") || !series(rng, 140, 0, 0, 0).save(bright.last(), "BMP"))
+            return line;
+    }
+    line.target = 3.0;
+    line.reference = 1e300;
+    line.measured = 1e300;
+    ZebNUShadingInput::Words words;
+    ZebNUShadingInput::Map offsets;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        qint64 bytes = 0;
+        for (const QString& path : dark + bright)
+            bytes += QImage(path).sizeInBytes();
+        line.reference = qMin(line.reference, double(timer.nsecsElapsed()) / 1e6);
+        if (bytes != qint64(2 * kNuImages) * kWidth * kHeight) {
+            line.wrong = QStringLiteral("could not load the images");
+            return line;
+        }
+        timer.restart();
+        ZebNUShadingInput darkInput;
+        ZebNUShadingInput brightInput;
+        const auto add = [](ZebNUShadingInput& input, QImage& mean, const QString& path) {
+            const QImage image(path);
+            if (mean.isNull())
+                mean = QImage(image.size(), QImage::Format_Grayscale8);
+            return input.accumulate(mean, image, 1);
+        };
+        QImage darkMean;
+        QImage brightMean;
+        bool added = true;
+        for (const QString& path : dark)
+            added = add(darkInput, darkMean, path) && added;
+        for (const QString& path : bright)
+            added = add(brightInput, brightMean, path) && added;
+        const bool made = added && darkInput.makeOffsetMap() && brightInput.makeGainMap(&darkInput.map());
+        words = made ? ZebNUShadingInput::encodeWords(darkInput.map(), brightInput.map(), true)
+                     : ZebNUShadingInput::Words();
+        line.measured = qMin(line.measured, double(timer.nsecsElapsed()) / 1e6);
+        offsets = darkInput.map();
+    }
+    // Dark level 10 +- 2 averaged over 8 images: offsets near 6.0 (bits 15-10 near 24).
+    qint64 nearSix = 0;
+    for (qint64 i = 0; i < offsets.size(); ++i)
+        nearSix += offsets[i] >= 5.0f && offsets[i] <= 7.0f;
+    line.note = QStringLiteral("(%1 words)").arg(words.size());
+    line.correct = words.size() == qint64(kWidth) * kHeight && nearSix > offsets.size() * 9 / 10;
+    line.wrong = QStringLiteral("expected a word per pixel and offsets near 6.0");
+    return line;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -274,6 +344,7 @@ int main(int argc, char** argv)
     const QList<Line> lines = {
         defectPixel(dir),
         blockShading(dir),
+        nuShading(dir),
     };
     bool met = true;
     for (const Line& line : lines)

@@ -357,7 +357,7 @@ void ZebNUShadingCorrection::on_btnSaveMapToFile_clicked()
 
 // ---- Upload ---------------------------------------------------------------------------
 
-bool ZebNUShadingCorrection::_writeBlock(ZK_HANDLE buffer, const char* data, int length, int offset)
+bool ZebNUShadingCorrection::_writeBlock(ZK_HANDLE buffer, const char* data, qint64 length, qint64 offset)
 {
     if (!m_deviceModule)
         return false;
@@ -376,17 +376,19 @@ bool ZebNUShadingCorrection::upload_shading_map()
         QMessageBox::information(this, QStringLiteral("Upload Map"), QStringLiteral(" upload failed: missing maps"));
         return false;
     }
-    const QByteArray words = ZebNUShadingInput::encodeWords(m_dark.map(), m_bright.map(), m_swapBytes);
-    const int total = words.size();
+    const ZebNUShadingInput::Words words =
+        ZebNUShadingInput::encodeWords(m_dark.map(), m_bright.map(), m_swapBytes);
+    const qint64 total = 2 * words.size();
     if (total != 2 * pixels) {
         QMessageBox::information(this, kUploadTitle, QStringLiteral("upload failed"));
         return false;
     }
+    const char* bytes = reinterpret_cast<const char*>(words.constData());
     // Every block, the last partial one included, goes before the switch.
-    for (int offset = 0; offset < total; offset += kBlockBytes) {
-        emit actionViewerUpdateProcessBar(false, int(qint64(100) * offset / total));
-        const int length = qMin(kBlockBytes, total - offset);
-        if (!_writeBlock(buffer, words.constData() + offset, length, offset)) {
+    for (qint64 offset = 0; offset < total; offset += kBlockBytes) {
+        emit actionViewerUpdateProcessBar(false, int(100 * offset / total));
+        const qint64 length = qMin<qint64>(kBlockBytes, total - offset);
+        if (!_writeBlock(buffer, bytes + offset, length, offset)) {
             QMessageBox::information(this, kUploadTitle, QStringLiteral("upload failed"));
             return false;
         }

@@ -84,7 +84,7 @@ private:
     // False when the file no longer gives what it added to the mean.
     bool _removeImage(const QString& path, Input input, quint64 checksum);
     void _rememberFolder(const QString& filePath);
-    bool _writeBlock(ZK_HANDLE buffer, const char* data, int length, int offset);
+    bool _writeBlock(ZK_HANDLE buffer, const char* data, qint64 length, qint64 offset);
     static bool _targetGain(const QString& text, float* gain);
     static bool _targetOffset(const QString& text, quint16* offset);
 

@@ -3,31 +3,15 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
-namespace {
-// A vector of n zero floats; false when it cannot be allocated.
-bool allocate(QVector<float>& vector, qint64 n)
-{
-    if (n < 0 || n > std::numeric_limits<int>::max())
-        return false;
-    try {
-        QVector<float> fresh(int(n), 0.0f);
-        vector.swap(fresh);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return vector.size() == n;
-}
-} // namespace
 
 void ZebNUShadingInput::reset()
 {
     m_mean.reset();
-    m_floatMean = QVector<float>();
-    m_floatMeanValid = false;
-    m_map = QVector<float>();
+    m_map = Map();
 }
 
 bool ZebNUShadingInput::accumulate(QImage& mean, const QImage& source, int direction)
@@ -42,114 +26,160 @@ bool ZebNUShadingInput::accumulate(QImage& mean, const QImage& source, int direc
         return false;
     m_width = source.width();
     m_height = source.height();
-    m_floatMeanValid = false;
     if (m_mean.count() == 0)
         reset();
     return true;
 }
 
-const QVector<float>& ZebNUShadingInput::mean() const
+QVector<float> ZebNUShadingInput::mean() const
 {
-    if (!m_floatMeanValid)
-        m_floatMeanValid = m_mean.floatMean(m_floatMean);
-    return m_floatMean;
+    QVector<float> values;
+    m_mean.floatMean(values);
+    return values;
 }
+
+namespace {
+// Pixels whose float means are made at a time, so that they stay in the cache.
+constexpr int kChunk = 4096;
+// Pixels per task of the thread pool: a whole number of chunks.
+constexpr qint64 kBlock = qint64(kChunk) * 64;
+
+// The offset of one dark mean, in a form the compiler vectorises: the
+// clamps come before the truncation, which then needs no rounding call.
+inline float offsetFor(float darkMean, float target)
+{
+    float v = float(ZebNUShadingInput::kOffsetScale) * darkMean - target;
+    v = v > 0.0f ? v : 0.0f;
+    v = v < float(ZebNUShadingInput::kOffsetRange - 1) ? v : float(ZebNUShadingInput::kOffsetRange - 1);
+    v = float(int(v)) / float(ZebNUShadingInput::kOffsetScale);
+    return darkMean > ZebNUShadingInput::kMaxDarkMean ? 0.0f : v;
+}
+
+// trunc(value) clamped to 0 ... top; 0 for a value that is not finite.
+inline int clampedField(float value, float top)
+{
+    const bool finite = value - value == 0.0f;
+    float v = value > 0.0f ? value : 0.0f;
+    v = v < top ? v : top;
+    return finite ? int(v) : 0;
+}
+
+inline quint16 wordFor(float offset, float gain)
+{
+    // In [1, 2] gain - 1 is exact in float, and outside it the field clamps
+    // as it would in double.
+    const int o = clampedField(float(ZebNUShadingInput::kOffsetScale) * offset,
+                               float(ZebNUShadingInput::kOffsetRange - 1));
+    const int g = clampedField((gain - 1.0f) * float(ZebNUShadingInput::kGainScale),
+                               float(ZebNUShadingInput::kGainScale - 1));
+    return quint16(o << 10 | g);
+}
+} // namespace
 
 float ZebNUShadingInput::offsetOf(float darkMean, quint16 targetOffset)
 {
-    if (!(darkMean <= kMaxDarkMean))
-        return 0.0f;
-    float v = std::trunc(float(kOffsetScale) * darkMean - float(targetOffset));
-    if (v < 0.0f)
-        v = 0.0f;
-    else if (v >= float(kOffsetRange))
-        v = float(kOffsetRange - 1);
-    return v / float(kOffsetScale);
+    return offsetFor(darkMean, float(targetOffset));
 }
 
 bool ZebNUShadingInput::makeOffsetMap()
 {
-    const QVector<float>& means = mean();
-    if (means.isEmpty())
+    const qint64 pixels = m_mean.pixelCount();
+    Map offsets;
+    if (pixels == 0 || !offsets.allocate(pixels))
         return false;
-    QVector<float> offsets;
-    if (!allocate(offsets, means.size()))
-        return false;
-    const float* m = means.constData();
     float* o = offsets.data();
-    const quint16 target = m_targetOffset;
-    for (int p = 0; p < offsets.size(); ++p)
-        o[p] = offsetOf(m[p], target);
-    m_map.swap(offsets);
+    const float target = float(m_targetOffset);
+    ZebPixelMemory::forBlocks(pixels, kBlock, [&](qint64 start, qint64 count) {
+        float means[kChunk];
+        for (qint64 first = start; first < start + count; first += kChunk) {
+            const int n = int(qMin<qint64>(kChunk, start + count - first));
+            m_mean.floatMean(first, n, means);
+            float* out = o + first;
+            for (int i = 0; i < n; ++i)
+                out[i] = offsetFor(means[i], target);
+        }
+    });
+    m_map = offsets;
     return true;
 }
 
-bool ZebNUShadingInput::makeGainMap(const QVector<float>* offsetMap)
+bool ZebNUShadingInput::makeGainMap(const Map* offsetMap)
 {
-    const QVector<float>& means = mean();
-    if (!offsetMap || means.isEmpty() || offsetMap->size() != means.size())
+    const qint64 pixels = m_mean.pixelCount();
+    if (!offsetMap || pixels == 0 || offsetMap->size() != pixels)
         return false;
-    const int pixels = means.size();
-    QVector<float> gains;
-    if (!allocate(gains, pixels))
+    Map gains;
+    if (!gains.allocate(pixels))
         return false;
-    // The bright mean less the offsets, in the gains' place until they are made.
-    const float* m = means.constData();
+    // The bright mean less the offsets, in the gains' place until they are
+    // made; each block's sum in eight running sums side by side, so that no
+    // addition waits for the one before, and the blocks' sums added in order.
+    constexpr int kLanes = 8;
+    const qint64 blocks = (pixels + kBlock - 1) / kBlock;
+    QVector<double> blockSums(int(blocks), 0.0);
     const float* o = offsetMap->constData();
     float* g = gains.data();
+    ZebPixelMemory::forBlocks(pixels, kBlock, [&](qint64 start, qint64 count) {
+        double sums[kLanes] = {};
+        float means[kChunk];
+        for (qint64 first = start; first < start + count; first += kChunk) {
+            const int n = int(qMin<qint64>(kChunk, start + count - first));
+            m_mean.floatMean(first, n, means);
+            float* b = g + first;
+            const float* offsets = o + first;
+            for (int i = 0; i < n; ++i)
+                b[i] = means[i] - offsets[i];
+            int i = 0;
+            for (; i + kLanes <= n; i += kLanes)
+                for (int k = 0; k < kLanes; ++k)
+                    sums[k] += double(b[i + k]);
+            for (; i < n; ++i)
+                sums[0] += double(b[i]);
+        }
+        double sum = 0.0;
+        for (double s : sums)
+            sum += s;
+        blockSums[int(start / kBlock)] = sum;
+    });
     double sum = 0.0;
-    for (int p = 0; p < pixels; ++p) {
-        g[p] = m[p] - o[p];
-        sum += double(g[p]);
-    }
+    for (double s : blockSums)
+        sum += s;
     const float average = float(sum / double(pixels));
     const float target = average * m_targetGain;
-    for (int p = 0; p < pixels; ++p) {
-        float gain = target / g[p];
-        if (gain < 1.0f)
-            gain = 1.0f;
-        else if (gain > 2.0f)
-            gain = 2.0f;
-        g[p] = gain;
-    }
-    m_map.swap(gains);
+    ZebPixelMemory::forBlocks(pixels, kBlock, [&](qint64 start, qint64 count) {
+        float* b = g + start;
+        for (qint64 p = 0; p < count; ++p) {
+            float gain = target / b[p];
+            gain = gain < 1.0f ? 1.0f : gain;
+            gain = gain > 2.0f ? 2.0f : gain;
+            b[p] = gain;
+        }
+    });
+    m_map = gains;
     return true;
 }
 
 quint16 ZebNUShadingInput::encodeWord(float offset, float gain)
 {
-    int o = 0;
-    if (std::isfinite(offset)) {
-        const float scaled = std::trunc(float(kOffsetScale) * offset);
-        o = scaled <= 0.0f ? 0 : scaled >= float(kOffsetRange - 1) ? kOffsetRange - 1 : int(scaled);
-    }
-    int g = 0;
-    if (std::isfinite(gain)) {
-        const double scaled = std::trunc((double(gain) - 1.0) * kGainScale);
-        g = scaled <= 0.0 ? 0 : scaled >= double(kGainScale - 1) ? kGainScale - 1 : int(scaled);
-    }
-    return quint16(o << 10 | g);
+    return wordFor(offset, gain);
 }
 
-QByteArray ZebNUShadingInput::encodeWords(const QVector<float>& offsets, const QVector<float>& gains, bool swap)
+ZebNUShadingInput::Words ZebNUShadingInput::encodeWords(const Map& offsets, const Map& gains, bool swap)
 {
-    if (offsets.size() != gains.size())
-        return QByteArray();
-    QByteArray bytes;
-    try {
-        bytes.resize(offsets.size() * 2);
-    } catch (const std::bad_alloc&) {
-        return QByteArray();
-    }
-    uchar* out = reinterpret_cast<uchar*>(bytes.data());
+    Words words;
+    if (offsets.size() != gains.size() || !words.allocate(offsets.size()))
+        return Words();
     const float* o = offsets.constData();
     const float* g = gains.constData();
-    for (int p = 0; p < offsets.size(); ++p) {
-        const quint16 word = encodeWord(o[p], g[p]);
-        if (swap)
-            qToBigEndian(word, out + 2 * p);
-        else
-            qToLittleEndian(word, out + 2 * p);
-    }
-    return bytes;
+    quint16* out = words.data();
+    ZebPixelMemory::forBlocks(offsets.size(), kBlock, [&](qint64 start, qint64 count) {
+        if (swap) {
+            for (qint64 i = start; i < start + count; ++i)
+                out[i] = qToBigEndian(wordFor(o[i], g[i]));
+        } else {
+            for (qint64 i = start; i < start + count; ++i)
+                out[i] = qToLittleEndian(wordFor(o[i], g[i]));
+        }
+    });
+    return words;
 }

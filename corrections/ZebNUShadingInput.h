@@ -1,18 +1,21 @@
 #pragma once
 
+#include "ZebPixelArray.h"
 #include "ZebRunningMean.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QVector>
 
 // One image series of the non-uniform shading tool (dark or bright): the
-// exact running mean of its images, kept as an 8-bit mean image with byte
-// remainders (ZebRunningMean) and as floats, and the per-pixel map made from
-// it: offsets from the dark series, gains from the bright one.
+// exact running mean of its images (ZebRunningMean, with an 8-bit mean
+// image) and the per-pixel map made from it: offsets from the dark series,
+// gains from the bright one.
 class ZebNUShadingInput
 {
 public:
+    using Map = ZebPixelArray<float>;
+    using Words = ZebPixelArray<quint16>;
+
     static constexpr int kGainScale = 1024;
     static constexpr int kOffsetScale = 4;
     static constexpr int kOffsetRange = 64;
@@ -39,14 +42,14 @@ public:
         m_height = height;
     }
     // The float mean (total / count) per pixel, row by row; empty without
-    // images or when it cannot be allocated. Made when first asked for.
-    const QVector<float>& mean() const;
+    // images or when it cannot be allocated.
+    QVector<float> mean() const;
 
     // The offset map of the dark input, the gain map of the bright input.
     bool hasMap() const { return !m_map.isEmpty(); }
-    const QVector<float>& map() const { return m_map; }
-    void setMap(const QVector<float>& map) { m_map = map; }
-    void freeMap() { m_map = QVector<float>(); }
+    const Map& map() const { return m_map; }
+    void setMap(const Map& map) { m_map = map; }
+    void freeMap() { m_map = Map(); }
 
     float targetGain() const { return m_targetGain; }
     quint16 targetOffset() const { return m_targetOffset; }
@@ -61,7 +64,7 @@ public:
     // Bright input: the gains that bring its mean, less the offsets, to
     // targetGain times their average. False without an offset map of the
     // mean's size.
-    bool makeGainMap(const QVector<float>* offsetMap);
+    bool makeGainMap(const Map* offsetMap);
 
     static float offsetOf(float darkMean, quint16 targetOffset);
     // The camera's 16-bit word of one pixel: offset in quarter steps in bits
@@ -70,14 +73,12 @@ public:
     static quint16 encodeWord(float offset, float gain);
     // The words of both maps, row by row, each in the camera's byte order:
     // big-endian when swap is set, little-endian otherwise. Empty when the
-    // maps differ in size.
-    static QByteArray encodeWords(const QVector<float>& offsets, const QVector<float>& gains, bool swap);
+    // maps differ in size or memory runs out.
+    static Words encodeWords(const Map& offsets, const Map& gains, bool swap);
 
 private:
     ZebRunningMean m_mean;
-    mutable QVector<float> m_floatMean;
-    mutable bool m_floatMeanValid = false;
-    QVector<float> m_map;
+    Map m_map;
     int m_width = 0;
     int m_height = 0;
     float m_targetGain = kDefaultTargetGain;

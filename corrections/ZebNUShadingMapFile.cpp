@@ -1,5 +1,6 @@
 #include "ZebNUShadingMapFile.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QIODevice>
 #include <QtEndian>
@@ -36,6 +37,27 @@ bool readAll(QIODevice& device, char* data, qint64 length)
         length -= n;
     }
     return true;
+}
+
+bool readPixels(QIODevice& device, ZebNUShadingMapFile::Maps* read, qint64 pixels)
+{
+    if (!read->offsets.allocate(pixels) || !read->gains.allocate(pixels))
+        return false;
+    float* offsets = read->offsets.data();
+    float* gains = read->gains.data();
+    QByteArray chunk(8 * kChunkPixels, Qt::Uninitialized);
+    const auto* in = reinterpret_cast<const uchar*>(chunk.constData());
+    for (qint64 start = 0; start < pixels; start += kChunkPixels) {
+        const int n = int(qMin<qint64>(kChunkPixels, pixels - start));
+        if (!readAll(device, chunk.data(), 8 * qint64(n)))
+            return false;
+        for (int i = 0; i < n; ++i) {
+            offsets[start + i] = bitsFloat(qFromLittleEndian<quint32>(in + 8 * i));
+            gains[start + i] = bitsFloat(qFromLittleEndian<quint32>(in + 8 * i + 4));
+        }
+    }
+    char extra;
+    return device.read(&extra, 1) <= 0;
 }
 } // namespace
 
@@ -75,41 +97,37 @@ bool ZebNUShadingMapFile::read(QIODevice& device, Maps* maps)
     if (width <= 0 || height <= 0)
         return false;
     const qint64 pixels = width * height;
-    // The size must match exactly; a sequential device is checked at its end.
-    if (!device.isSequential() && device.size() - device.pos() != 8 * pixels)
-        return false;
     if (pixels > std::numeric_limits<int>::max() / 2)
         return false;
     Maps read;
     read.width = int(width);
     read.height = int(height);
-    QByteArray chunk(8 * kChunkPixels, Qt::Uninitialized);
-    const auto* in = reinterpret_cast<const uchar*>(chunk.constData());
     try {
-        // A sequential device's size is only known at its end: grow as it is read.
-        if (!device.isSequential()) {
-            read.offsets.reserve(int(pixels));
-            read.gains.reserve(int(pixels));
-        }
-        for (qint64 start = 0; start < pixels; start += kChunkPixels) {
-            const int n = int(qMin<qint64>(kChunkPixels, pixels - start));
-            if (!readAll(device, chunk.data(), 8 * qint64(n)))
-                return false;
-            read.offsets.resize(int(start) + n);
-            read.gains.resize(int(start) + n);
-            float* offsets = read.offsets.data() + start;
-            float* gains = read.gains.data() + start;
-            for (int i = 0; i < n; ++i) {
-                offsets[i] = bitsFloat(qFromLittleEndian<quint32>(in + 8 * i));
-                gains[i] = bitsFloat(qFromLittleEndian<quint32>(in + 8 * i + 4));
+        if (device.isSequential()) {
+            // Its size is known only at its end: the bytes first, as far as
+            // they go, so that memory follows what the device really holds.
+            QByteArray bytes;
+            QByteArray chunk(1 << 20, Qt::Uninitialized);
+            while (bytes.size() <= 8 * pixels) {
+                const qint64 n = device.read(chunk.data(), chunk.size());
+                if (n <= 0)
+                    break;
+                bytes.append(chunk.constData(), int(n));
             }
+            if (bytes.size() != 8 * pixels)
+                return false;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            if (!readPixels(buffer, &read, pixels))
+                return false;
+        } else {
+            // The size must match exactly.
+            if (device.size() - device.pos() != 8 * pixels || !readPixels(device, &read, pixels))
+                return false;
         }
     } catch (const std::bad_alloc&) {
         return false;
     }
-    char extra;
-    if (device.read(&extra, 1) > 0)
-        return false;
     *maps = std::move(read);
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QVector>
+#include "ZebPixelArray.h"
 
 class QIODevice;
 
@@ -13,8 +13,8 @@ public:
     struct Maps {
         int width = 0;
         int height = 0;
-        QVector<float> offsets;
-        QVector<float> gains;
+        ZebPixelArray<float> offsets;
+        ZebPixelArray<float> gains;
     };
 
     static qint64 fileSize(qint64 width, qint64 height) { return 8 + 8 * width * height; }

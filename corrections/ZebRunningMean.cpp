@@ -271,12 +271,25 @@ const QVector<quint32>& ZebRunningMean::remainder() const
 }
 
 template <typename Sum>
-void ZebRunningMean::fillFloatMean(float* out) const
+void ZebRunningMean::fillFloatMean(qint64 first, qint64 count, float* out) const
 {
-    const auto* sums = reinterpret_cast<const Sum*>(m_sums.get());
-    const float count = float(m_count);
-    for (qint64 i = 0; i < m_pixels; ++i)
-        out[i] = float(sums[i]) / count;
+    const Sum* sums = reinterpret_cast<const Sum*>(m_sums.get()) + first;
+    const float n = float(m_count);
+    for (qint64 i = 0; i < count; ++i)
+        out[i] = float(sums[i]) / n;
+}
+
+void ZebRunningMean::floatMean(qint64 first, qint64 count, float* out) const
+{
+    if (m_count == 0 || first < 0 || first >= m_pixels)
+        return;
+    count = qMin(count, m_pixels - first);
+    if (m_sumBytes == 2)
+        fillFloatMean<quint16>(first, count, out);
+    else if (m_sumBytes == 4)
+        fillFloatMean<quint32>(first, count, out);
+    else
+        fillFloatMean<quint64>(first, count, out);
 }
 
 bool ZebRunningMean::floatMean(QVector<float>& out) const
@@ -291,12 +304,7 @@ bool ZebRunningMean::floatMean(QVector<float>& out) const
         out = QVector<float>();
         return false;
     }
-    if (m_sumBytes == 2)
-        fillFloatMean<quint16>(out.data());
-    else if (m_sumBytes == 4)
-        fillFloatMean<quint32>(out.data());
-    else
-        fillFloatMean<quint64>(out.data());
+    floatMean(0, m_pixels, out.data());
     return true;
 }
 

@@ -20,6 +20,10 @@ public:
     // S / n per pixel, divided in float, row after row; empty while no image
     // is counted. False when out is not allocated.
     bool floatMean(QVector<float>& out) const;
+    // The same for count pixels from first on, into out; nothing while no
+    // image is counted or past the last pixel.
+    void floatMean(qint64 first, qint64 count, float* out) const;
+    qint64 pixelCount() const { return m_count == 0 ? 0 : m_pixels; }
 
     // Adds (direction +1) or removes (-1) image from mean, which holds the
     // current mean (its content is ignored for the first image). False, with
@@ -39,7 +43,7 @@ private:
     template <typename Sum>
     void fillRemainder() const;
     template <typename Sum>
-    void fillFloatMean(float* out) const;
+    void fillFloatMean(qint64 first, qint64 count, float* out) const;
     template <typename Narrow, typename Wide>
     bool widenFrom();
     // The sums in the next wider type; false when out of memory.

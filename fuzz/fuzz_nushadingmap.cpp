@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     in.open(QIODevice::ReadOnly);
     ZebNUShadingMapFile::Maps maps;
     maps.width = 7;
-    maps.offsets = {1.0f};
+    maps.offsets = ZebPixelArray<float>::fromVector({1.0f});
     if (!ZebNUShadingMapFile::read(in, &maps)) {
         if (maps.width != 7 || maps.height != 0 || maps.offsets.size() != 1 || !maps.gains.isEmpty())
             std::abort();
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ZebNUShadingMapFile::write(out, maps) || written != content)
         std::abort();
 
-    const QByteArray words = ZebNUShadingInput::encodeWords(maps.offsets, maps.gains, true);
-    if (words.size() != 2 * pixels)
+    const ZebNUShadingInput::Words words = ZebNUShadingInput::encodeWords(maps.offsets, maps.gains, true);
+    if (words.size() != pixels)
         std::abort();
     return 0;
 }

@@ -69,6 +69,13 @@ ZebNUShadingInput inputWithMean(const QVector<int>& twiceMean, int w, int h, QIm
     return input;
 }
 
+using Map = ZebNUShadingInput::Map;
+
+QByteArray bytesOf(const ZebNUShadingInput::Words& words)
+{
+    return QByteArray(reinterpret_cast<const char*>(words.constData()), int(2 * words.size()));
+}
+
 quint32 bitsOf(float value)
 {
     quint32 bits;
@@ -91,6 +98,7 @@ private slots:
     void gainsBringTheBrightMeanToTheTarget();
     void negativeTargetGainGivesUnitGains();
     void gainMapNeedsAnOffsetMapOfItsSize();
+    void mapsOfALargeSensorMatchAPixelByPixelReference();
     void words_data();
     void words();
     void wordBytesInTheCameraOrder();
@@ -140,12 +148,13 @@ void tst_ZebNUShadingInput::runningMeanEqualsBruteForceSum()
         QCOMPARE(input.count(), held.size());
         QCOMPARE(input.width(), width);
         QCOMPARE(input.height(), height);
-        QCOMPARE(input.mean().size(), width * height);
+        const QVector<float> floatMean = input.mean();
+        QCOMPARE(floatMean.size(), width * height);
         const quint64 n = quint64(held.size());
         for (int i = 0; i < width * height; ++i) {
             QCOMPARE(quint64(mean.constScanLine(i / width)[i % width]), sum[i] / n);
             // The float mean is the total over the count, divided in float.
-            QCOMPARE(bitsOf(input.mean().at(i)), bitsOf(float(sum[i]) / float(n)));
+            QCOMPARE(bitsOf(floatMean.at(i)), bitsOf(float(sum[i]) / float(n)));
         }
     }
 }
@@ -163,8 +172,9 @@ void tst_ZebNUShadingInput::removingEveryImageFreesTheInput()
     QVERIFY(input.hasMap());
     // Adding two and removing the first leaves exactly the second.
     QVERIFY(input.accumulate(mean, a, -1));
+    const QVector<float> second = input.mean();
     for (int i = 0; i < 32; ++i)
-        QCOMPARE(input.mean().at(i), float(greyOf(b, i % 8, i / 8)));
+        QCOMPARE(second.at(i), float(greyOf(b, i % 8, i / 8)));
     QVERIFY(input.accumulate(mean, b, -1));
     QCOMPARE(input.count(), 0);
     QVERIFY(input.mean().isEmpty());
@@ -205,7 +215,7 @@ void tst_ZebNUShadingInput::offsetMapOfADarkMean()
     QCOMPARE(dark.mean(), (QVector<float>{10.0f, 3.0f, 30.0f, 200.5f}));
     dark.setTargets(1.1f, 16);
     QVERIFY(dark.makeOffsetMap());
-    QCOMPARE(dark.map(), (QVector<float>{6.0f, 0.0f, 15.75f, 0.0f}));
+    QCOMPARE(dark.map().toVector(), (QVector<float>{6.0f, 0.0f, 15.75f, 0.0f}));
     // The offset 6.0 is 24 quarter steps: bits 15-10 of the word.
     QCOMPARE(ZebNUShadingInput::encodeWord(dark.map().at(0), 1.0f) >> 10, 24);
 }
@@ -219,14 +229,15 @@ void tst_ZebNUShadingInput::gainsBringTheBrightMeanToTheTarget()
     twice[90] = 221;                 // 110.5
     ZebNUShadingInput bright = inputWithMean(twice, w, h);
     bright.setTargets(1.1f, 16);
-    const QVector<float> offsets(w * h, 10.0f);
+    const Map offsets = Map::fromVector(QVector<float>(w * h, 10.0f));
     QVERIFY(bright.makeGainMap(&offsets));
-    const QVector<float> gains = bright.map();
+    const QVector<float> gains = bright.map().toVector();
     QCOMPARE(gains.size(), w * h);
     // The mean less the offsets is slightly below 100 on average.
+    const QVector<float> mean = bright.mean();
     double sum = 0;
     for (int i = 0; i < w * h; ++i)
-        sum += double(bright.mean().at(i)) - 10.0;
+        sum += double(mean.at(i)) - 10.0;
     const double target = float(sum / (w * h)) * 1.1f;
     QVERIFY(target < 110.0);
     QCOMPARE(gains.at(37), 2.0f);
@@ -234,36 +245,80 @@ void tst_ZebNUShadingInput::gainsBringTheBrightMeanToTheTarget()
         if (i == 37)
             continue;
         QVERIFY2(gains.at(i) < 1.1f && gains.at(i) > 1.08f, qPrintable(QString::number(gains.at(i))));
-        const double corrected = (double(bright.mean().at(i)) - 10.0) * double(gains.at(i));
+        const double corrected = (double(mean.at(i)) - 10.0) * double(gains.at(i));
         QVERIFY2(std::abs(corrected - target) <= 1e-5 * target, qPrintable(QString::number(corrected)));
     }
     // The stored bright mean stays as it was.
     QCOMPARE(bright.mean().at(0), 110.0f);
     // Generating again gives the same map.
     QVERIFY(bright.makeGainMap(&offsets));
-    QCOMPARE(bright.map(), gains);
+    QCOMPARE(bright.map().toVector(), gains);
 }
 
 void tst_ZebNUShadingInput::negativeTargetGainGivesUnitGains()
 {
     ZebNUShadingInput bright = inputWithMean({200, 240, 100, 20}, 2, 2);
     bright.setTargets(-1.0f, 16);
-    const QVector<float> offsets(4, 0.0f);
+    const Map offsets = Map::fromVector(QVector<float>(4, 0.0f));
     QVERIFY(bright.makeGainMap(&offsets));
-    QCOMPARE(bright.map(), QVector<float>(4, 1.0f));
+    QCOMPARE(bright.map().toVector(), QVector<float>(4, 1.0f));
 }
 
 void tst_ZebNUShadingInput::gainMapNeedsAnOffsetMapOfItsSize()
 {
     ZebNUShadingInput bright = inputWithMean({200, 240, 100, 20}, 2, 2);
     QVERIFY(!bright.makeGainMap(nullptr));
-    const QVector<float> wrong(3, 0.0f);
+    const Map wrong = Map::fromVector(QVector<float>(3, 0.0f));
     QVERIFY(!bright.makeGainMap(&wrong));
     QVERIFY(!bright.hasMap());
     // A zero pixel after the offsets gets the largest gain.
-    const QVector<float> offsets{0.0f, 0.0f, 0.0f, 10.0f};
+    const Map offsets = Map::fromVector({0.0f, 0.0f, 0.0f, 10.0f});
     QVERIFY(bright.makeGainMap(&offsets));
     QCOMPARE(bright.map().at(3), 2.0f);
+}
+
+void tst_ZebNUShadingInput::mapsOfALargeSensorMatchAPixelByPixelReference()
+{
+    // Several blocks of work, a partial one at the end.
+    constexpr int w = 1001;
+    constexpr int h = 700;
+    QRandomGenerator rng(1001);
+    ZebNUShadingInput dark;
+    ZebNUShadingInput bright;
+    QImage darkMean(w, h, QImage::Format_Grayscale8);
+    QImage brightMean(w, h, QImage::Format_Grayscale8);
+    for (int i = 0; i < 3; ++i) {
+        QImage d = indexedImage(w, h);
+        QImage b = indexedImage(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                d.scanLine(y)[x] = uchar(rng.bounded(40));
+                b.scanLine(y)[x] = uchar(60 + rng.bounded(180));
+            }
+        QVERIFY(dark.accumulate(darkMean, d, 1));
+        QVERIFY(bright.accumulate(brightMean, b, 1));
+    }
+    QVERIFY(dark.makeOffsetMap());
+    QVERIFY(bright.makeGainMap(&dark.map()));
+    const QVector<float> darkMeans = dark.mean();
+    const QVector<float> brightMeans = bright.mean();
+    const QVector<float> offsets = dark.map().toVector();
+    const QVector<float> gains = bright.map().toVector();
+    QCOMPARE(offsets.size(), w * h);
+    double sum = 0;
+    for (int p = 0; p < w * h; ++p) {
+        QCOMPARE(offsets[p], ZebNUShadingInput::offsetOf(darkMeans[p], 16));
+        sum += double(brightMeans[p] - offsets[p]);
+    }
+    const float target = float(sum / (w * h)) * 1.1f;
+    for (int p = 0; p < w * h; ++p) {
+        const float expected = qBound(1.0f, target / (brightMeans[p] - offsets[p]), 2.0f);
+        QVERIFY2(qAbs(gains[p] - expected) <= 1e-6f * expected, qPrintable(QString::number(p)));
+    }
+    const ZebNUShadingInput::Words words = ZebNUShadingInput::encodeWords(dark.map(), bright.map(), false);
+    QCOMPARE(words.size(), qint64(w) * h);
+    for (int p = 0; p < w * h; p += 997)
+        QCOMPARE(words[p], ZebNUShadingInput::encodeWord(offsets[p], gains[p]));
 }
 
 void tst_ZebNUShadingInput::words_data()
@@ -297,11 +352,11 @@ void tst_ZebNUShadingInput::words()
 
 void tst_ZebNUShadingInput::wordBytesInTheCameraOrder()
 {
-    const QVector<float> offsets{6.0f, 0.0f};
-    const QVector<float> gains{1.5f, 2.0f};
-    QCOMPARE(ZebNUShadingInput::encodeWords(offsets, gains, true), QByteArray::fromHex("620003ff"));
-    QCOMPARE(ZebNUShadingInput::encodeWords(offsets, gains, false), QByteArray::fromHex("0062ff03"));
-    QVERIFY(ZebNUShadingInput::encodeWords(offsets, {1.0f}, true).isEmpty());
+    const Map offsets = Map::fromVector({6.0f, 0.0f});
+    const Map gains = Map::fromVector({1.5f, 2.0f});
+    QCOMPARE(bytesOf(ZebNUShadingInput::encodeWords(offsets, gains, true)), QByteArray::fromHex("620003ff"));
+    QCOMPARE(bytesOf(ZebNUShadingInput::encodeWords(offsets, gains, false)), QByteArray::fromHex("0062ff03"));
+    QVERIFY(ZebNUShadingInput::encodeWords(offsets, Map::fromVector({1.0f}), true).isEmpty());
 }
 
 void tst_ZebNUShadingInput::fileOfA1280x1024Map()
@@ -310,10 +365,14 @@ void tst_ZebNUShadingInput::fileOfA1280x1024Map()
     maps.width = 1280;
     maps.height = 1024;
     QRandomGenerator rng(1280);
+    QVector<float> offsets;
+    QVector<float> gains;
     for (int i = 0; i < 1280 * 1024; ++i) {
-        maps.offsets << float(rng.bounded(64)) / 4.0f;
-        maps.gains << 1.0f + float(rng.generateDouble());
+        offsets << float(rng.bounded(64)) / 4.0f;
+        gains << 1.0f + float(rng.generateDouble());
     }
+    maps.offsets = Map::fromVector(offsets);
+    maps.gains = Map::fromVector(gains);
     QByteArray bytes;
     QBuffer out(&bytes);
     QVERIFY(out.open(QIODevice::WriteOnly));
@@ -339,8 +398,8 @@ void tst_ZebNUShadingInput::fileRoundTripIsBitExact()
     ZebNUShadingMapFile::Maps maps;
     maps.width = 3;
     maps.height = 2;
-    maps.offsets = {0.25f, -0.0f, std::nanf(""), 15.75f, 1e-30f, 3.0f};
-    maps.gains = {1.0f, 2.0f, float(INFINITY), 1.0009765625f, 1.5f, 1.25f};
+    maps.offsets = Map::fromVector({0.25f, -0.0f, std::nanf(""), 15.75f, 1e-30f, 3.0f});
+    maps.gains = Map::fromVector({1.0f, 2.0f, float(INFINITY), 1.0009765625f, 1.5f, 1.25f});
     QByteArray bytes;
     QBuffer out(&bytes);
     QVERIFY(out.open(QIODevice::WriteOnly));
@@ -354,7 +413,7 @@ void tst_ZebNUShadingInput::fileRoundTripIsBitExact()
         QCOMPARE(bitsOf(back.gains.at(i)), bitsOf(maps.gains.at(i)));
     }
     // Maps that do not fit their size are not written.
-    maps.gains.removeLast();
+    maps.gains = Map::fromVector({1.0f, 2.0f, 1.0f, 1.0f, 1.5f});
     QByteArray none;
     QBuffer refused(&none);
     QVERIFY(refused.open(QIODevice::WriteOnly));
@@ -389,12 +448,12 @@ void tst_ZebNUShadingInput::fileRefusals()
     ZebNUShadingMapFile::Maps maps;
     maps.width = 9;
     maps.height = 1;
-    maps.offsets = {1.0f};
-    maps.gains = {2.0f};
+    maps.offsets = Map::fromVector({1.0f});
+    maps.gains = Map::fromVector({2.0f});
     QVERIFY(!ZebNUShadingMapFile::read(in, &maps));
     QCOMPARE(maps.width, 9);
-    QCOMPARE(maps.offsets, QVector<float>{1.0f});
-    QCOMPARE(maps.gains, QVector<float>{2.0f});
+    QCOMPARE(maps.offsets.toVector(), QVector<float>{1.0f});
+    QCOMPARE(maps.gains.toVector(), QVector<float>{2.0f});
 }
 
 QTEST_APPLESS_MAIN(tst_ZebNUShadingInput)

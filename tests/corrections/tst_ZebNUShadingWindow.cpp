@@ -180,7 +180,7 @@ private:
         child<QPushButton>("btnGenerateMap")->click();
         QCOMPARE(boxes.texts(), QStringList{" generate map successful!"});
     }
-    bool mapsEqual(const QVector<float>& a, const QVector<float>& b)
+    static bool mapsEqual(const ZebNUShadingInput::Map& a, const QVector<float>& b)
     {
         return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(4 * a.size())) == 0;
     }
@@ -404,9 +404,9 @@ void tst_ZebNUShadingWindow::generateNeedsBothSeries()
     QVERIFY(child<QPushButton>("btnSaveMapToFile")->isEnabled());
     QVERIFY(child<QPushButton>("btnUploadMapToCam")->isEnabled());
     // Offsets of the level-10 dark series for target 16: 6.0.
-    QCOMPARE(m_tool->darkInput().map(), QVector<float>(kSide * kSide, 6.0f));
+    QCOMPARE(m_tool->darkInput().map().toVector(), QVector<float>(kSide * kSide, 6.0f));
     QCOMPARE(m_tool->brightInput().map().size(), kSide * kSide);
-    const QVector<float> gains = m_tool->brightInput().map();
+    const QVector<float> gains = m_tool->brightInput().map().toVector();
     ZebMessageBoxCatcher boxes;
     child<QPushButton>("btnGenerateMap")->click();
     QVERIFY(mapsEqual(m_tool->brightInput().map(), gains));
@@ -474,10 +474,10 @@ void tst_ZebNUShadingWindow::negativeGainAndReset()
     child<QLineEdit>("TargetGainEdit")->setText("-1");
     child<QLineEdit>("TargetOffsetEdit")->setText("0");
     QVERIFY(m_tool->_makeMaps());
-    QCOMPARE(m_tool->brightInput().map(), QVector<float>(kSide * kSide, 1.0f));
+    QCOMPARE(m_tool->brightInput().map().toVector(), QVector<float>(kSide * kSide, 1.0f));
     QCOMPARE(m_tool->brightInput().targetGain(), -1.0f);
     QCOMPARE(m_tool->darkInput().targetOffset(), quint16(0));
-    QCOMPARE(m_tool->darkInput().map(), QVector<float>(kSide * kSide, 10.0f));
+    QCOMPARE(m_tool->darkInput().map().toVector(), QVector<float>(kSide * kSide, 10.0f));
     child<QPushButton>("Reset")->click();
     QCOMPARE(child<QLineEdit>("TargetGainEdit")->text(), QStringLiteral("1.1"));
     QCOMPARE(child<QLineEdit>("TargetOffsetEdit")->text(), QStringLiteral("16"));
@@ -485,10 +485,10 @@ void tst_ZebNUShadingWindow::negativeGainAndReset()
     QCOMPARE(m_tool->brightInput().targetGain(), 1.1f);
     QCOMPARE(m_tool->darkInput().targetOffset(), quint16(16));
     QCOMPARE(m_tool->brightInput().targetOffset(), quint16(16));
-    QCOMPARE(m_tool->darkInput().map(), QVector<float>(kSide * kSide, 6.0f));
+    QCOMPARE(m_tool->darkInput().map().toVector(), QVector<float>(kSide * kSide, 6.0f));
     // Unclamped gains bring the bright mean less the offsets to the target.
-    const QVector<float>& mean = m_tool->brightInput().mean();
-    const QVector<float>& gains = m_tool->brightInput().map();
+    const QVector<float> mean = m_tool->brightInput().mean();
+    const QVector<float> gains = m_tool->brightInput().map().toVector();
     double sum = 0;
     for (float m : mean)
         sum += double(m) - 6.0;
@@ -523,8 +523,8 @@ void tst_ZebNUShadingWindow::exportAndLoadMap()
 {
     QVERIFY(makeTool(kColour));
     generate(m_dark, m_bright);
-    const QVector<float> offsets = m_tool->darkInput().map();
-    const QVector<float> gains = m_tool->brightInput().map();
+    const QVector<float> offsets = m_tool->darkInput().map().toVector();
+    const QVector<float> gains = m_tool->brightInput().map().toVector();
     QDir(m_tmp.path()).mkpath("maps");
     const QString path = m_tmp.filePath("maps/nuc.bin");
     m_dialogs.paths << path;
@@ -580,8 +580,8 @@ void tst_ZebNUShadingWindow::loadMapRefusals()
     QFETCH(QByteArray, content);
     QVERIFY(makeTool(kColour));
     generate(m_dark, m_bright);
-    const QVector<float> offsets = m_tool->darkInput().map();
-    const QVector<float> gains = m_tool->brightInput().map();
+    const QVector<float> offsets = m_tool->darkInput().map().toVector();
+    const QVector<float> gains = m_tool->brightInput().map().toVector();
     QDir(m_tmp.path()).mkpath("bad");
     m_dialogs.paths << saveFile(QStringLiteral("bad/bad.bin"), content);
     ZebMessageBoxCatcher boxes;
@@ -671,8 +671,9 @@ void tst_ZebNUShadingWindow::upload()
     QCOMPARE(traces.filter(trace).size(), feature ? 0 : 1);
 
     // The camera holds the words byte for byte: offset 6.0 and gain 1.1 (fraction 102).
-    const QByteArray words =
+    const ZebNUShadingInput::Words encoded =
         ZebNUShadingInput::encodeWords(m_tool->darkInput().map(), m_tool->brightInput().map(), swapped);
+    const QByteArray words(reinterpret_cast<const char*>(encoded.constData()), int(2 * encoded.size()));
     QCOMPARE(words.size(), 20000);
     QCOMPARE(words.left(2), swapped ? QByteArray::fromHex("6066") : QByteArray::fromHex("6660"));
     QCOMPARE(m_sim->readRegisters(id, kMapRegister, 20000), words);
