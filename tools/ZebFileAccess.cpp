@@ -39,6 +39,11 @@ ZebFileAccess::ZebFileAccess(ZebFeatureManager* deviceFeatures, ZebFeatureManage
     ui->treeWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ui->fileAccessProgressBar->setRange(0, 100);
     ui->fileAccessProgressBar->setValue(0);
+    // The footer shows only its header, whole.
+    QTreeWidget* footer = ui->treeWidget_2;
+    footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    footer->setFixedHeight(footer->header()->sizeHint().height() + 2 * footer->frameWidth());
 
     // Without a selector the window stays the bare form and only hides when closed.
     if (!remoteDeviceFeatures->FindByName(QStringLiteral("FileSelector")))
@@ -120,6 +125,15 @@ void ZebFileAccess::_shrink()
     resize(QSize(100, 100).expandedTo(minimumSize()).expandedTo(minimumSizeHint()));
 }
 
+void ZebFileAccess::_growToFit()
+{
+    // The progress rows come and go; the list keeps its room.
+    layout()->activate();
+    const QSize needed = size().expandedTo(minimumSizeHint());
+    if (needed != size())
+        resize(needed);
+}
+
 void ZebFileAccess::_setControlsEnabled(bool enabled)
 {
     for (QWidget* w : std::initializer_list<QWidget*>{ui->btnSave, ui->btnDelete, ui->btnUpload,
@@ -185,6 +199,7 @@ void ZebFileAccess::_refreshFileList()
     const QString countText = QString::number(count) + (count == 1 ? QStringLiteral(" element")
                                                                    : QStringLiteral(" elements"));
     ui->treeWidget_2->setHeaderLabels({countText, freeText});
+    ui->treeWidget_2->resizeColumnToContents(0);
 
     const QString entry = ui->comboBox->currentText();
     if (entry == kFirmware) {
@@ -339,6 +354,7 @@ void ZebFileAccess::on_btnFirwUpgrade_clicked()
     ui->label_6->setText(QStringLiteral("firmware update might take more than one minute."));
     ui->label_6->show();
     ui->label->hide();
+    _growToFit();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_waitCursor = true;
     m_taskHeading.clear(); // the firmware task has boxes of its own
@@ -428,6 +444,7 @@ void ZebFileAccess::progressBar_valueChanged(qlonglong remaining, QString fileNa
         transferTotal = 0;
     ui->fileAccessProgressBar->show();
     ui->label_3->show();
+    _growToFit();
     if (transferTotal != 0) {
         const qint64 percent = (transferTotal - remaining) * 100 / transferTotal;
         ui->fileAccessProgressBar->setValue(int(qBound<qint64>(0, percent, 100)));

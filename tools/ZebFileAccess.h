@@ -55,6 +55,7 @@ private:
     void _refreshFileList();
     void _fillSelector();
     void _shrink();
+    void _growToFit();
     // Runs the body on the pool with a task of its own; the controls stay
     // off until finishTask.
     void _startTask(const std::function<void(ZebFileTask&)>& body);

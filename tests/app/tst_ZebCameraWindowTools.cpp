@@ -46,6 +46,7 @@ private slots:
     void ioConfigAndLineStatusWhileStreaming();
     void lutEditorFromEitherMenuAndItsCloseRereadsTheTree();
     void fileAccessFromEitherMenuForCamerasThatOfferIt();
+    void fileAccessWithoutFileSelectorShowsTheSameBareWindow();
 
 private:
     ZebCameraWindow* startWithCamera();
@@ -244,7 +245,7 @@ void tst_ZebCameraWindowTools::fileAccessFromEitherMenuForCamerasThatOfferIt()
     // A camera without FilesystemFreeSize offers none.
     ZebSimControl sim;
     QVERIFY(sim.isValid());
-    QCOMPARE(sim.addCamera("ZK_GEV_IF_0", "id=NOFILES1;model=ZKG-NF;serial=NF1;features=lut"), 0);
+    QCOMPARE(sim.addCamera("ZK_GEV_IF_0", "id=NOFILES1;model=ZKG-NF;serial=NF1;features=fileAccess;filesystemFreeSize=none"), 0);
     ZebCameraWindow* plain = zebPickCamera(m_window.get(), QStringLiteral("GEV"), QStringLiteral("ZKG-NF (Ready)"));
     QVERIFY(plain);
     QVERIFY(!plain->isFileAccessAvailable());
@@ -252,6 +253,34 @@ void tst_ZebCameraWindowTools::fileAccessFromEitherMenuForCamerasThatOfferIt()
     QVERIFY(!fileAccess->isEnabled());
     plain->onShowFileAccess();
     QVERIFY(!plain->findChild<ZebFileAccess*>());
+    plain->close();
+    QTRY_COMPARE(m_window->mdiArea()->subWindowList().size(), 0);
+}
+
+// Without FileSelector the bare window only hides and comes back.
+void tst_ZebCameraWindowTools::fileAccessWithoutFileSelectorShowsTheSameBareWindow()
+{
+    m_window.reset(new ZebMainWindow);
+    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
+    m_window->resize(1400, 900);
+    m_window->show();
+    ZebSimControl sim;
+    QVERIFY(sim.isValid());
+    QCOMPARE(sim.addCamera("ZK_GEV_IF_0", "id=NOSEL1;model=ZKG-NS1;serial=NS1;features=fileAccess;fileSelector=none"), 0);
+    ZebCameraWindow* bare = zebPickCamera(m_window.get(), QStringLiteral("GEV"), QStringLiteral("ZKG-NS1 (Ready)"));
+    QVERIFY(bare);
+    QVERIFY(bare->isFileAccessAvailable());
+    bare->onShowFileAccess();
+    QPointer<ZebFileAccess> dialog = bare->findChild<ZebFileAccess*>();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Dialog"));
+    dialog->close();
+    QVERIFY(!dialog->isVisible());
+    bare->onShowFileAccess();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(bare->findChildren<ZebFileAccess*>().size(), 1);
+    bare->close();
+    QTRY_VERIFY(dialog.isNull());
 }
 
 QTEST_MAIN(tst_ZebCameraWindowTools)
