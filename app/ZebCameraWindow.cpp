@@ -7,6 +7,7 @@
 #include "ZebCamera.h"
 #include "ZebCameraDataStream.h"
 #include "ZebDefectPixelCorrection.h"
+#include "ZebNUShadingCorrection.h"
 #include "ZebShadingCorrection.h"
 #include "ZebEventManager.h"
 #include "ZebEventViewer.h"
@@ -240,6 +241,7 @@ ZebCameraWindow::~ZebCameraWindow()
     delete m_lutWidget.data();
     delete m_defectPixelCorrection.data();
     delete m_shadingCorrection.data();
+    delete m_nuShadingCorrection.data();
     delete m_colorCorrection.data();
     delete m_fileAccess.data();
     delete m_connectionEvents;
@@ -572,7 +574,20 @@ void ZebCameraWindow::onInitShadingCorection()
     if (!m_camera)
         return;
     if (m_nuShadingAvailable) {
-        // Non-uniform shading: its window is created and asked here.
+        if (!m_nuShadingCorrection) {
+            m_nuShadingCorrection = new ZebNUShadingCorrection(m_camera->deviceFeatureManager(),
+                                                               m_camera->remoteDeviceFeatureManager(), m_windowTitle,
+                                                               m_swapRegisterBytes, this);
+            connect(m_nuShadingCorrection, &QObject::destroyed, this,
+                    &ZebCameraWindow::_onAssistantWidgetDestroyed);
+            connect(m_nuShadingCorrection, &ZebNUShadingCorrection::actionViewerUpdateProcessBar, this,
+                    &ZebCameraWindow::onProgressBarValueChanged);
+        }
+        bool enabled = false;
+        m_nuShadingCorrection->_readControl(enabled);
+        QVariant selected;
+        const int map = m_nuShadingCorrection->_selectMap(selected) ? selected.toInt() : -1;
+        emit updateShadingStatus(enabled, map, m_nuShadingCorrection->_isTLParamsLocked());
     } else if (m_shadingAvailable) {
         if (!m_shadingCorrection) {
             m_shadingCorrection = new ZebShadingCorrection(m_camera->deviceFeatureManager(),
@@ -609,6 +624,11 @@ ZebShadingCorrection* ZebCameraWindow::shadingCorrection() const
     return m_shadingCorrection.data();
 }
 
+ZebNUShadingCorrection* ZebCameraWindow::nuShadingCorrection() const
+{
+    return m_nuShadingCorrection.data();
+}
+
 void ZebCameraWindow::onShowShadingCorrection()
 {
     onInitShadingCorection();
@@ -618,7 +638,12 @@ void ZebCameraWindow::onShowShadingCorrectionWidget()
 {
     ZebWaitCursor cursor;
     if (m_nuShadingAvailable) {
-        // Non-uniform shading: its window is shown here.
+        if (!m_nuShadingCorrection)
+            onInitShadingCorection();
+        if (!m_nuShadingCorrection)
+            return;
+        m_nuShadingCorrection->showNormal();
+        m_nuShadingCorrection->activateWindow();
         return;
     }
     // A window closed by the user comes back fresh.
@@ -634,7 +659,13 @@ void ZebCameraWindow::onImportShadingMap()
 {
     ZebWaitCursor cursor;
     if (m_nuShadingAvailable) {
-        // Non-uniform shading: its map is loaded and uploaded here.
+        if (!m_nuShadingCorrection)
+            return;
+        // A cancelled dialog is no failure: the window shows nothing for it.
+        if (m_nuShadingCorrection->LoadMap())
+            m_nuShadingCorrection->upload_shading_map();
+        else if (m_nuShadingCorrection->lastLoadFailed())
+            QMessageBox::information(this, QStringLiteral("Load Map"), QStringLiteral("Load Map failed!"));
         return;
     }
     if (m_shadingCorrection && m_shadingCorrection->importMap())
@@ -649,7 +680,8 @@ void ZebCameraWindow::_selectShadingMap(bool checked, int index)
         m_shadingCorrection->_currentMap(index);
         return;
     }
-    // Non-uniform shading: its map selection is written here.
+    if (m_nuShadingCorrection)
+        m_nuShadingCorrection->_currentMap(index);
 }
 
 void ZebCameraWindow::onSelectMap0(bool checked)
@@ -674,7 +706,8 @@ void ZebCameraWindow::onEnableShadingCorrection(bool on)
         m_shadingCorrection->_setControl(on);
         return;
     }
-    // Non-uniform shading: its correction is switched here.
+    if (m_nuShadingCorrection)
+        m_nuShadingCorrection->_setControl(on);
 }
 
 void ZebCameraWindow::onShowEventViewerWidget()

@@ -15,6 +15,7 @@
 class QDockWidget;
 class QProgressDialog;
 class ZebDefectPixelCorrection;
+class ZebNUShadingCorrection;
 class ZebShadingCorrection;
 class QTcpSocket;
 class ZebCamera;
@@ -66,6 +67,7 @@ public:
     bool isLegacyDefectPixel() const { return m_legacyDefectPixel; }
     ZebDefectPixelCorrection* defectPixelCorrection() const;
     ZebShadingCorrection* shadingCorrection() const;
+    ZebNUShadingCorrection* nuShadingCorrection() const;
     QProgressDialog* uploadProgressDialog() const { return m_uploadProgress; }
 
     // Title parts: model, " - " serial, " - " manufacturer information; empty without a model.
@@ -204,6 +206,7 @@ private:
     QPointer<ZebLUTWidget> m_lutWidget;
     QPointer<ZebDefectPixelCorrection> m_defectPixelCorrection;
     QPointer<ZebShadingCorrection> m_shadingCorrection;
+    QPointer<ZebNUShadingCorrection> m_nuShadingCorrection;
     QPointer<ZebColorCorrection> m_colorCorrection;
     QPointer<ZebFileAccess> m_fileAccess;
     void _createColorCorrection();

@@ -304,6 +304,7 @@ bool ZebNUShadingCorrection::LoadMap()
 {
     const QString path =
         ZebFileDialog::getOpenFileName(nullptr, QStringLiteral("Import Map"), m_lastFolder, kMapFilter);
+    m_loadFailed = false;
     if (path.isEmpty())
         return false;
     QFile file(path);
@@ -324,6 +325,7 @@ bool ZebNUShadingCorrection::LoadMap()
     }
     _rememberFolder(path);
     file.close();
+    m_loadFailed = !read;
     if (!read)
         QMessageBox::information(this, QStringLiteral("    Status Error: "), QStringLiteral("Error"));
     return read;

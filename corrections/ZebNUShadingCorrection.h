@@ -37,6 +37,8 @@ public:
 
     // Map file and camera.
     bool LoadMap();
+    // True when the last LoadMap failed on a chosen file (not cancelled).
+    bool lastLoadFailed() const { return m_loadFailed; }
     bool exportMap();
     bool upload_shading_map();
 
@@ -99,4 +101,5 @@ private:
     int m_height = 0;
     QString m_lastFolder;
     quint64 m_lastChecksum = 0; // of the image _addImage took last
+    bool m_loadFailed = false;
 };

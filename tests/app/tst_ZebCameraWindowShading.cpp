@@ -349,8 +349,9 @@ void tst_ZebCameraWindowShading::noBlockShadingWindowForNonUniformShading()
     m_camera->onImportShadingMap();
     QVERIFY(!m_camera->shadingCorrection());
     QVERIFY(m_camera->findChildren<ZebShadingCorrection*>().isEmpty());
-    // Nothing asked, nothing written.
-    QVERIFY(m_dialogs.captions.isEmpty());
+    // Only the non-uniform shading window asks for its map file (cancelled); nothing written.
+    QCOMPARE(m_dialogs.captions, QStringList{"Import Map"});
+    QVERIFY(m_camera->nuShadingCorrection());
     QVERIFY(zebReadLines(m_callLog).mid(m_mark).filter("ZKDeviceWrite").isEmpty());
 }
 

@@ -1,0 +1,377 @@
+// The camera window's shading entries for a camera with non-uniform shading:
+// the main window's Assistants menu and the image view's context menu drive
+// the non-uniform shading window, a map file loaded from the menu is
+// uploaded with the progress dialog and the question to store the user set.
+
+#include "DialogAnswers.h"
+#include "ZebApplicationSetup.h"
+#include "ZebCamera.h"
+#include "ZebCameraWindow.h"
+#include "ZebFeatureManager.h"
+#include "ZebFeatureWrites.h"
+#include "ZebImageViewWidget.h"
+#include "ZebMainWindow.h"
+#include "ZebNUShadingCorrection.h"
+#include "ZebPickCamera.h"
+#include "ZebSettings.h"
+#include "ZebShadingCorrection.h"
+#include "ZebSimControl.h"
+#include "ZebTestSupport.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+const QByteArray kUsbId = "ZKU500N-0000N01";
+
+struct Camera {
+    QString tl;
+    QString row;
+    QByteArray id;
+    bool bigEndian;
+};
+
+Camera cameraOf(const QString& name)
+{
+    if (name == QLatin1String("ZKU-500N"))
+        return {"U3V", "ZKU-500N (Ready)", kUsbId, false};
+    return {"GEV", "ZKG-500C (Ready)", "ZKG500C-21B0042", true};
+}
+
+// An entry of the context menu's shading sub-menu, by its text.
+QAction* shadingEntry(QMenu* context, const QString& text)
+{
+    QMenu* shading = nullptr;
+    std::function<void(QMenu*)> find = [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            if (!action->menu())
+                continue;
+            if (action->text() == QLatin1String("Shading Correction"))
+                shading = action->menu();
+            else
+                find(action->menu());
+        }
+    };
+    find(context);
+    if (!shading)
+        return nullptr;
+    for (QAction* action : shading->actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            for (QAction* inner : action->menu()->actions())
+                if (inner->text() == text)
+                    return inner;
+    }
+    return nullptr;
+}
+
+// A map file of w x h pixels: offset (i % 64) / 4, gain 1 + (i % 1024) / 1024.
+QByteArray mapFile(int w, int h)
+{
+    QByteArray bytes(8 + 8 * w * h, '\0');
+    qToLittleEndian<qint32>(w, bytes.data());
+    qToLittleEndian<qint32>(h, bytes.data() + 4);
+    for (int i = 0; i < w * h; ++i) {
+        const float offset = float(i % 64) / 4.0f;
+        const float gain = 1.0f + float(i % 1024) / 1024.0f;
+        quint32 bits;
+        std::memcpy(&bits, &offset, 4);
+        qToLittleEndian(bits, bytes.data() + 8 + 8 * i);
+        std::memcpy(&bits, &gain, 4);
+        qToLittleEndian(bits, bytes.data() + 12 + 8 * i);
+    }
+    return bytes;
+}
+
+// The camera's words of that map.
+QByteArray mapWords(int w, int h, bool bigEndian)
+{
+    QByteArray words(2 * w * h, '\0');
+    for (int i = 0; i < w * h; ++i) {
+        const quint16 word = quint16((i % 64) << 10 | (i % 1024));
+        if (bigEndian)
+            qToBigEndian(word, words.data() + 2 * i);
+        else
+            qToLittleEndian(word, words.data() + 2 * i);
+    }
+    return words;
+}
+} // namespace
+
+class tst_ZebCameraWindowNUShading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void statusAndSettings_data();
+    void statusAndSettings();
+    void loadMapUploadsAndAsksToStore_data();
+    void loadMapUploadsAndAsksToStore();
+    void loadMapFailures();
+    void closedWindowComesBackHidden();
+
+private:
+    ZebCameraWindow* open(const QString& name);
+    QAction* action(const char* name) const { return m_window->findChild<QAction*>(QLatin1String(name)); }
+    void openAssistants() { QMetaObject::invokeMethod(m_window.get(), "_onAssistantMenuAboutToShow"); }
+    ZK_HANDLE remote() const { return m_camera->camera()->remoteDeviceHandle(); }
+    QByteArray value(const char* name) const { return m_sim->value(remote(), name); }
+    void setValue(const char* name, const QByteArray& value) { QCOMPARE(m_sim->setValue(remote(), name, value), 0); }
+    void mark() { m_mark = zebReadLines(m_callLog).size(); }
+    QStringList shadingWrites() const
+    {
+        return zebFeatureWrites(zebReadLines(m_callLog).mid(m_mark), m_camera->camera()->remoteDeviceFeatureManager(),
+                                {"Shading_Control", "Shading_MapSelect"});
+    }
+
+    QTemporaryDir m_tmp;
+    QString m_callLog;
+    int m_mark = 0;
+    std::unique_ptr<ZebMainWindow> m_window;
+    std::unique_ptr<ZebSimControl> m_sim;
+    DialogAnswers m_dialogs;
+    QPointer<ZebCameraWindow> m_camera;
+    Camera m_info;
+};
+
+void tst_ZebCameraWindowNUShading::initTestCase()
+{
+    ZebApplicationSetup::registerMetaTypes();
+    ZebApplicationSetup::setIdentity();
+    QVERIFY(m_tmp.isValid());
+    m_callLog = m_tmp.filePath("calls.log");
+    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
+}
+
+void tst_ZebCameraWindowNUShading::init()
+{
+    m_dialogs = DialogAnswers();
+    m_dialogs.install();
+    ZebSettings::instance().setValue("Directory", "PDCSettingsFileDir", m_tmp.path());
+    ZebSettings::instance().setValue("Directory", "SHCSettingsFileDir", m_tmp.path());
+    m_window.reset(new ZebMainWindow);
+    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
+    m_window->resize(1400, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_sim.reset(new ZebSimControl);
+    QVERIFY(m_sim->isValid());
+}
+
+void tst_ZebCameraWindowNUShading::cleanup()
+{
+    if (m_sim)
+        m_sim->reset();
+    m_sim.reset();
+    m_window.reset();
+    DialogAnswers::uninstall();
+    QFile::remove(m_callLog);
+}
+
+ZebCameraWindow* tst_ZebCameraWindowNUShading::open(const QString& name)
+{
+    m_info = cameraOf(name);
+    if (m_info.id == kUsbId)
+        m_sim->addCamera("ZK_U3V_IF_0", "id=" + m_info.id + ";model=ZKU-500N;features=nuShading");
+    ZebSettings::instance().setValue("Settings", "LastUsedTLType", m_info.tl);
+    m_camera = zebPickCamera(m_window.get(), m_info.tl, m_info.row);
+    return m_camera;
+}
+
+void tst_ZebCameraWindowNUShading::statusAndSettings_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::newRow("GEV") << "ZKG-500C";
+    QTest::newRow("U3V") << "ZKU-500N";
+}
+
+// The camera's state sets both menus; the menus set the camera through the NU window.
+void tst_ZebCameraWindowNUShading::statusAndSettings()
+{
+    QFETCH(QString, camera);
+    QVERIFY(open(camera));
+    setValue("Shading_Control", "1");
+    setValue("Shading_MapSelect", "2");
+    m_window->mdiArea()->closeAllSubWindows();
+    QTRY_VERIFY(m_camera.isNull());
+    m_camera = zebPickCamera(m_window.get(), m_info.tl, m_info.row);
+    QVERIFY(m_camera);
+
+    ZebNUShadingCorrection* tool = m_camera->nuShadingCorrection();
+    QVERIFY(tool);
+    QVERIFY(!tool->isVisible());
+    QCOMPARE(tool->parentWidget(), m_camera.data());
+    QCOMPARE(tool->swapsBytes(), m_info.bigEndian);
+    QCOMPARE(tool->windowTitle(), QStringLiteral("Non Uniform Shading Correction (") + m_camera->windowTitle() + ")");
+    // No block-shading window beside it.
+    QVERIFY(!m_camera->shadingCorrection());
+    QVERIFY(m_camera->findChildren<ZebShadingCorrection*>().isEmpty());
+    QVERIFY(m_camera->uploadProgressDialog());
+    QVERIFY(!m_camera->uploadProgressDialog()->isVisible());
+
+    QMenu* context = m_camera->imageView()->contextMenu();
+    QVERIFY(shadingEntry(context, "Enable Correction")->isChecked());
+    QVERIFY(shadingEntry(context, "Map 2 ")->isChecked());
+    QVERIFY(!shadingEntry(context, "Map 0 ")->isChecked());
+
+    setValue("Shading_Control", "0");
+    setValue("Shading_MapSelect", "1");
+    openAssistants();
+    QVERIFY(m_window->findChild<QMenu*>("menueShading_correction")->isEnabled());
+    QCOMPARE(m_camera->findChildren<ZebNUShadingCorrection*>().size(), 1);
+    QVERIFY(!action("actionEnableShadingCorrection")->isChecked());
+    QVERIFY(action("actionSelectMap1")->isChecked());
+    for (const char* name : {"actionGenerateShadingMap", "actionLoadShadingMap", "actionSelectMap0",
+                             "actionSelectMap1", "actionSelectMap2", "actionEnableShadingCorrection"})
+        QVERIFY2(action(name)->isEnabled(), name);
+
+    mark();
+    action("actionSelectMap0")->trigger();
+    QCOMPARE(value("Shading_MapSelect"), QByteArray("0"));
+    action("actionSelectMap2")->trigger();
+    QCOMPARE(value("Shading_MapSelect"), QByteArray("2"));
+    action("actionEnableShadingCorrection")->trigger();
+    QCOMPARE(value("Shading_Control"), QByteArray("1"));
+    shadingEntry(context, "Map 1 ")->trigger();
+    QCOMPARE(value("Shading_MapSelect"), QByteArray("1"));
+    shadingEntry(context, "Enable Correction")->setChecked(true);
+    shadingEntry(context, "Enable Correction")->trigger();
+    QCOMPARE(value("Shading_Control"), QByteArray("0"));
+    QCOMPARE(shadingWrites(), (QStringList{"Shading_MapSelect=0", "Shading_MapSelect=2", "Shading_Control=1",
+                                           "Shading_MapSelect=1", "Shading_Control=0"}));
+    mark();
+    m_camera->onSelectMap1(false);
+    QVERIFY(shadingWrites().isEmpty());
+
+    // Generate Map... shows the NU window, from either menu.
+    action("actionGenerateShadingMap")->trigger();
+    QTRY_VERIFY(tool->isVisible());
+    tool->hide();
+    shadingEntry(context, "         Generate Map...")->trigger();
+    QTRY_VERIFY(tool->isVisible());
+    QCOMPARE(m_camera->findChildren<ZebNUShadingCorrection*>().size(), 1);
+}
+
+void tst_ZebCameraWindowNUShading::loadMapUploadsAndAsksToStore_data()
+{
+    QTest::addColumn<QString>("camera");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("fromContextMenu");
+    QTest::newRow("GEV no") << "ZKG-500C" << false << false;
+    QTest::newRow("GEV yes") << "ZKG-500C" << true << false;
+    QTest::newRow("U3V from the context menu") << "ZKU-500N" << false << true;
+}
+
+void tst_ZebCameraWindowNUShading::loadMapUploadsAndAsksToStore()
+{
+    QFETCH(QString, camera);
+    QFETCH(bool, yes);
+    QFETCH(bool, fromContextMenu);
+    QVERIFY(open(camera));
+    ZebNUShadingCorrection* tool = m_camera->nuShadingCorrection();
+    QVERIFY(tool);
+    const QString file = m_tmp.filePath("load.bin");
+    QVERIFY(zebWriteFile(file, mapFile(100, 100)));
+    m_dialogs.paths << file;
+
+    QProgressDialog* progress = m_camera->uploadProgressDialog();
+    QVERIFY(progress);
+    QList<int> shown;
+    bool visible = false;
+    connect(tool, &ZebNUShadingCorrection::actionViewerUpdateProcessBar, this, [&](bool done, int) {
+        if (!done) {
+            shown << progress->value();
+            visible = visible || progress->isVisible();
+        }
+    });
+    ZebMessageBoxCatcher boxes;
+    boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+    mark();
+    if (fromContextMenu) {
+        shadingEntry(m_camera->imageView()->contextMenu(), "         Load Map...")->trigger();
+    } else {
+        openAssistants();
+        action("actionLoadShadingMap")->trigger();
+    }
+
+    QCOMPARE(m_dialogs.captions.value(0), QStringLiteral("Import Map"));
+    QCOMPARE(boxes.titles().value(0), QStringLiteral("Upload Map To Camera"));
+    QCOMPARE(boxes.boxes().value(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    const QStringList log = zebReadLines(m_callLog).mid(m_mark);
+    QCOMPARE(log.filter(QRegularExpression("^ZKRegisterDeviceWrite feature=Shading_MapBuffer .*length=512 ")).size(),
+             39);
+    QCOMPARE(log.filter("ZKRegisterDeviceWrite feature=Shading_MapBuffer offset=19968 length=32 ").size(), 1);
+    QCOMPARE(m_sim->readRegisters(m_info.id, 0x10100000, 20000), mapWords(100, 100, m_info.bigEndian));
+    QCOMPARE(value("Shading_Control"), QByteArray("1"));
+    QVERIFY(visible);
+    QCOMPARE(shown.size(), 40);
+    QCOMPARE(shown.last(), 99);
+    QVERIFY(!progress->isVisible());
+    QCOMPARE(progress->labelText(), QStringLiteral(" Upload Map To Camera...... "));
+    QCOMPARE(boxes.count(), yes ? 2 : 1);
+    if (yes)
+        QCOMPARE(boxes.last().title, QStringLiteral("User Set Control    "));
+    // Loading through the menu does not enable the window's own buttons.
+    QVERIFY(!tool->findChild<QWidget*>("btnUploadMapToCam")->isEnabled());
+}
+
+void tst_ZebCameraWindowNUShading::loadMapFailures()
+{
+    QVERIFY(open(QStringLiteral("ZKG-500C")));
+    openAssistants();
+    // Cancelled: nothing shown, nothing written.
+    {
+        ZebMessageBoxCatcher boxes;
+        mark();
+        action("actionLoadShadingMap")->trigger();
+        QCOMPARE(m_dialogs.captions, QStringList{"Import Map"});
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(zebReadLines(m_callLog).mid(m_mark).filter("ZKRegisterDeviceWrite").isEmpty());
+    }
+    // A file of the wrong size: the window's boxes, then the camera window's.
+    const QString file = m_tmp.filePath("short.bin");
+    QVERIFY(zebWriteFile(file, mapFile(100, 100).chopped(4)));
+    m_dialogs.paths << file;
+    ZebMessageBoxCatcher boxes;
+    mark();
+    action("actionLoadShadingMap")->trigger();
+    QCOMPARE(boxes.titles(), (QStringList{"fread Exception ", "    Status Error: ", "Load Map"}));
+    QCOMPARE(boxes.texts(), (QStringList{"xx", "Error", "Load Map failed!"}));
+    QCOMPARE(boxes.last().icon, QMessageBox::Information);
+    QVERIFY(zebReadLines(m_callLog).mid(m_mark).filter("ZKRegisterDeviceWrite").isEmpty());
+    QCOMPARE(value("Shading_Control"), QByteArray("0"));
+}
+
+void tst_ZebCameraWindowNUShading::closedWindowComesBackHidden()
+{
+    QVERIFY(open(QStringLiteral("ZKG-500C")));
+    QPointer<ZebNUShadingCorrection> tool = m_camera->nuShadingCorrection();
+    QVERIFY(tool);
+    action("actionGenerateShadingMap")->trigger();
+    QTRY_VERIFY(tool->isVisible());
+    tool->close();
+    QTRY_VERIFY(tool.isNull());
+    QVERIFY(!m_camera->nuShadingCorrection());
+    openAssistants();
+    QVERIFY(m_camera->nuShadingCorrection());
+    QVERIFY(!m_camera->nuShadingCorrection()->isVisible());
+    QCOMPARE(m_camera->findChildren<ZebNUShadingCorrection*>().size(), 1);
+    QVERIFY(m_camera->nuShadingCorrection()->darkInput().count() == 0);
+}
+
+QTEST_MAIN(tst_ZebCameraWindowNUShading)
+#include "tst_ZebCameraWindowNUShading.moc"
