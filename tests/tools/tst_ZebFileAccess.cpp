@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 const char* const kGevInterface = "ZK_GEV_IF_0";
 const char* const kCameraId = "FA1";
@@ -584,6 +586,19 @@ void tst_ZebFileAccess::singleFileEntryDownloadsAndUploadsItsFile()
     QTRY_VERIFY_WITH_TIMEOUT(!w->isTaskRunning(), 20000);
     QCOMPARE(zebReadFile(saved), QByteArray("my user set"));
 
+    // A refused save leaves the earlier file and names the entry.
+    QCOMPARE(m_sim->setFault("ZKDeviceSaveFile", "UserSet1", -1010), 0);
+    m_dialogs.paths << saved;
+    {
+        ZebMessageBoxCatcher boxes;
+        w->on_btnSave_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isTaskRunning(), 20000);
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.last().title, QStringLiteral("File Access"));
+        QCOMPARE(boxes.last().text, QStringLiteral("Save failed:\nUserSet1"));
+    }
+    QCOMPARE(zebReadFile(saved), QByteArray("my user set"));
+
     // Cancelling the dialog starts nothing and leaves the controls on.
     w->on_btnSave_clicked();
     QVERIFY(!w->isTaskRunning());
@@ -651,6 +666,8 @@ void tst_ZebFileAccess::deleteAsksFirst_data()
                               << QStringList{"b.txt"};
     QTest::newRow("two, No") << QStringList{"a.txt", "b.txt"} << int(QMessageBox::No) << several
                              << QStringList{"a.txt", "b.txt", "c.txt"};
+    QTest::newRow("three, Yes, b refused") << QStringList{"a.txt", "b.txt", "c.txt"} << int(QMessageBox::Yes)
+                                           << several << QStringList{"b.txt"};
 }
 
 void tst_ZebFileAccess::deleteAsksFirst()
@@ -660,22 +677,31 @@ void tst_ZebFileAccess::deleteAsksFirst()
     QFETCH(QString, question);
     QFETCH(QStringList, left);
     QVERIFY(open("files=a.txt:1000, b.txt:2000, c.txt:3000"));
+    const bool refused = QByteArray(QTest::currentDataTag()).contains("refused");
+    if (refused)
+        QCOMPARE(m_sim->setFault("ZKDeviceDeleteFile", "b.txt", -1010), 0);
     auto w = window();
     const quint64 before = freeSize();
     select(w.get(), selected);
     ZebMessageBoxCatcher boxes;
     boxes.answer(QMessageBox::StandardButton(answer));
     w->on_btnDelete_clicked();
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.last().title, QStringLiteral("Delete Files"));
-    QCOMPARE(boxes.last().text, question);
-    QCOMPARE(boxes.last().icon, QMessageBox::Warning);
-    QCOMPARE(boxes.last().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(boxes.count(), refused ? 2 : 1);
+    const auto ask = boxes.boxes().first();
+    QCOMPARE(ask.title, QStringLiteral("Delete Files"));
+    QCOMPARE(ask.text, question);
+    QCOMPARE(ask.icon, QMessageBox::Warning);
+    QCOMPARE(ask.buttons, QMessageBox::Yes | QMessageBox::No);
+    if (refused) {
+        QCOMPARE(boxes.last().title, QStringLiteral("File Access"));
+        QCOMPARE(boxes.last().text, QStringLiteral("Delete failed:\nb.txt"));
+        QCOMPARE(boxes.last().parent, w.get());
+    }
     QCOMPARE(names(w.get()), left);
     const QMap<QString, quint64> sizes{{"a.txt", 1000}, {"b.txt", 2000}, {"c.txt", 3000}};
     quint64 freed = 0;
     for (const QString& name : selected)
-        freed += answer == QMessageBox::Yes ? sizes.value(name) : 0;
+        freed += answer == QMessageBox::Yes && !left.contains(name) ? sizes.value(name) : 0;
     QCOMPARE(freeSize(), before + freed);
     QCOMPARE(footer(w.get()).at(1),
              QStringLiteral("Filesystem Free Size (") + ZebFileAccess::_fileSizeText(qint64(before + freed))
@@ -763,24 +789,32 @@ void tst_ZebFileAccess::failedNameReadLeavesTheRowOut()
 
 void tst_ZebFileAccess::closingDuringADownloadWaitsForTheFileInProgress()
 {
-    // Four chunks a file, each slowed down: a file takes about two seconds.
-    QVERIFY(open("files=a.bin:200000, b.bin:200000, c.bin:200000;fileChunkDelayMs=500"));
+    // Four chunks a file, each slowed down: a file takes over three seconds.
+    QVERIFY(open("files=a.bin:200000, b.bin:200000, c.bin:200000;fileChunkDelayMs=800"));
     m_calls.mark();
     auto w = window();
     w->setAttribute(Qt::WA_DeleteOnClose, true);
     QPointer<ZebFileAccess> guard(w.release());
+    // Seen on the transfer thread itself, not through the window's queue.
+    std::atomic<bool> started{false};
+    connect(device(), &ZebFeatureManager::updateTransferProcess, this,
+            [&started](qlonglong, QString name, QString) {
+                if (name == QLatin1String("a.bin"))
+                    started = true;
+            },
+            Qt::DirectConnection);
     select(guard, {"a.bin", "b.bin", "c.bin"});
     m_dialogs.paths << m_dir->path();
     ZebMessageBoxCatcher boxes;
     guard->on_btnSave_clicked();
-    auto* label = child<QLabel>(guard, "label_3");
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QStringLiteral("Download: a.bin"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(started.load(), 20000);
     guard->close();
     QTRY_VERIFY(guard.isNull());
+    disconnect(device(), &ZebFeatureManager::updateTransferProcess, this, nullptr);
     // The window waited for the file in progress; nothing follows it.
     const QStringList arrived = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
-    QVERIFY2(arrived.contains("a.bin"), qPrintable(arrived.join(',')));
-    QVERIFY2(!arrived.contains("c.bin"), qPrintable(arrived.join(',')));
+    QVERIFY2(arrived == QStringList{"a.bin"} || arrived == (QStringList{"a.bin", "b.bin"}),
+             qPrintable(arrived.join(',')));
     for (const QString& name : arrived)
         QCOMPARE(zebReadFile(m_dir->filePath(name)), cameraBytes(name, 200000));
     QCOMPARE(boxes.count(), 0);
