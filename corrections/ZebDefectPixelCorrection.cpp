@@ -8,7 +8,6 @@
 #include "ui_ZebDefectPixelCorrection.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QtEndian>
@@ -29,13 +28,9 @@ const QSize kDefaultFrame(1280, 1024);
 // to it, so that no buffer grows past reason.
 constexpr quint32 kMaxMapWords = 1u << 22;
 
-const QString kDirectoryGroup = QStringLiteral("Directory");
 const QString kFolderKey = QStringLiteral("PDCSettingsFileDir");
 const QString kMapFilter = QStringLiteral("txt (*.txt *.TXT)");
 const QString kUploadTitle = QStringLiteral(" Upload Defect Pixel Map ");
-const QString kImageFilter = QStringLiteral("bmp (*.bmp *.BMP)");
-// The checksum of what a list item's file added to its mean.
-constexpr int kChecksumRole = Qt::UserRole + 1;
 
 bool readFeature(ZebFeatureManager* manager, const char* name, QVariant& value)
 {
@@ -52,10 +47,12 @@ ZebDefectPixelCorrection::ZebDefectPixelCorrection(ZebFeatureManager* deviceModu
     , m_useRegisters(useRegisters)
 {
     m_ui->setupUi(this);
+    m_darkImages.reset(new ZebImageSeriesList(m_ui->listDarkImagePath, m_ui->btnDeleteDarkImage, m_ui->lblMeanImageDark));
+    m_brightImages.reset(new ZebImageSeriesList(m_ui->listBrightImagePath, m_ui->btnDeleteBrightImage, m_ui->lblMeanImageBright));
     setWindowTitle(QStringLiteral("Defect Pixel Correction (") + cameraName + QLatin1Char(')'));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_lastFolder = ZebSettings::instance().value(kDirectoryGroup, kFolderKey).toString();
+    m_lastFolder = ZebImageSeriesList::folder(kFolderKey);
 
     // A colour camera's map comes from dark images alone.
     QVariant filter(0);
@@ -229,17 +226,13 @@ void ZebDefectPixelCorrection::_computePatternCodes()
 
 void ZebDefectPixelCorrection::_rememberFolder(const QString& filePath)
 {
-    const QString folder = QFileInfo(filePath).absolutePath();
-    if (folder == m_lastFolder)
-        return;
-    ZebSettings::instance().setValue(kDirectoryGroup, kFolderKey, folder);
-    m_lastFolder = folder;
+    ZebImageSeriesList::rememberFolder(kFolderKey, filePath, &m_lastFolder);
 }
 
 bool ZebDefectPixelCorrection::_importMap()
 {
-    const QString folder = ZebSettings::instance().value(kDirectoryGroup, kFolderKey).toString();
-    const QString path = ZebFileDialog::getOpenFileName(nullptr, QStringLiteral("Import Map"), folder, kMapFilter);
+    const QString path = ZebFileDialog::getOpenFileName(nullptr, QStringLiteral("Import Map"),
+                                                        ZebImageSeriesList::folder(kFolderKey), kMapFilter);
     if (path.isEmpty())
         return false;
     QFile file(path);
@@ -274,8 +267,8 @@ bool ZebDefectPixelCorrection::_importMap()
 
 bool ZebDefectPixelCorrection::_exportMap()
 {
-    const QString folder = ZebSettings::instance().value(kDirectoryGroup, kFolderKey).toString();
-    const QString path = ZebFileDialog::getSaveFileName(nullptr, QStringLiteral("Export Map "), folder, kMapFilter);
+    const QString path = ZebFileDialog::getSaveFileName(nullptr, QStringLiteral("Export Map "),
+                                                        ZebImageSeriesList::folder(kFolderKey), kMapFilter);
     if (path.isEmpty())
         return false;
     QSaveFile file(path);
@@ -396,29 +389,20 @@ void ZebDefectPixelCorrection::on_btnUploadMapToCam_clicked()
 
 // ---- Image series ---------------------------------------------------------------
 
-QListWidget* ZebDefectPixelCorrection::_list(int list) const
+ZebImageSeriesList& ZebDefectPixelCorrection::_list(int list) const
 {
-    return list == DarkList ? m_ui->listDarkImagePath : m_ui->listBrightImagePath;
-}
-
-ZebPixmapLabel* ZebDefectPixelCorrection::_meanLabel(int list) const
-{
-    return list == DarkList ? m_ui->lblMeanImageDark : m_ui->lblMeanImageBright;
+    return list == DarkList ? *m_darkImages : *m_brightImages;
 }
 
 void ZebDefectPixelCorrection::_addImages(int list)
 {
-    const QStringList paths = ZebFileDialog::getOpenFileNames(nullptr, QStringLiteral("image paths"), m_lastFolder,
-                                                              kImageFilter);
-    QListWidget* widget = _list(list);
-    for (const QString& path : paths) {
-        if (!widget->findItems(path, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
-            continue;
-        if (_addImage(path, list)) {
-            auto* item = new QListWidgetItem(path, widget);
-            item->setData(kChecksumRole, m_lastChecksum);
-        }
-    }
+    const QStringList paths =
+        _list(list).addImages(m_lastFolder, [this, list](const QString& path, quint64* checksum) {
+            if (!_addImage(path, list))
+                return false;
+            *checksum = m_lastChecksum;
+            return true;
+        });
     if (!paths.isEmpty())
         _rememberFolder(paths.first());
 }
@@ -426,23 +410,12 @@ void ZebDefectPixelCorrection::_addImages(int list)
 bool ZebDefectPixelCorrection::_addImage(const QString& path, int list)
 {
     QImage image;
-    if (!image.load(path)) {
-        QMessageBox::critical(this, QStringLiteral("Load Image"), path + QStringLiteral("Failed!"));
+    if (!ZebImageSeriesList::loadImage(this, path, QSize(m_width, m_height), QStringLiteral(": incompatible image!"),
+                                       &image))
         return false;
-    }
-    if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_RGB32) {
-        QMessageBox::information(this, QStringLiteral("Load Image"),
-                                 path + QStringLiteral(": Image Format Not Supported!"));
-        return false;
-    }
-    if (m_width == 0 || m_height == 0 || image.size() == QSize(m_width, m_height)) {
-        m_width = image.width();
-        m_height = image.height();
-    } else {
-        QMessageBox::information(this, QStringLiteral("Load Image:"), path + QStringLiteral(": incompatible image!"));
-        return false;
-    }
-    ZebPixmapLabel* label = _meanLabel(list);
+    m_width = image.width();
+    m_height = image.height();
+    ZebPixmapLabel* label = _list(list).meanLabel();
     QImage mean = label->image();
     if (mean.isNull()) {
         mean = QImage(image.size(), QImage::Format_Grayscale8);
@@ -465,7 +438,7 @@ bool ZebDefectPixelCorrection::_removeImage(const QString& path, int list, quint
     QImage image;
     if (!image.load(path) || image.size() != QSize(m_width, m_height) || ZebRunningMean::checksum(image) != checksum)
         return false;
-    ZebPixmapLabel* label = _meanLabel(list);
+    ZebPixmapLabel* label = _list(list).meanLabel();
     QImage mean = label->image();
     if (!_detector(list).accumulate(mean, image, -1))
         return false;
@@ -475,30 +448,19 @@ bool ZebDefectPixelCorrection::_removeImage(const QString& path, int list, quint
 
 void ZebDefectPixelCorrection::_deleteSelectedImages(int list)
 {
-    QListWidget* widget = _list(list);
-    const QList<QListWidgetItem*> selected = widget->selectedItems();
-    QStringList kept;
-    for (QListWidgetItem* item : selected) {
-        const QString path = item->text();
-        if (_removeImage(path, list, item->data(kChecksumRole).toULongLong())) {
-            delete item;
-        } else {
-            item->setSelected(false);
-            kept << path + QStringLiteral(": changed or unreadable, still in the mean");
-        }
-    }
-    if (!kept.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Delete Image"), kept.join(QLatin1Char('\n')));
+    const QStringList kept = _list(list).removeSelected([this, list](const QString& path, quint64 checksum) {
+        return _removeImage(path, list, checksum);
+    });
+    ZebImageSeriesList::showKept(this, kept, QStringLiteral(": changed or unreadable, still in the mean"));
 }
 
 void ZebDefectPixelCorrection::_afterDelete(int list)
 {
-    (list == DarkList ? m_ui->btnDeleteDarkImage : m_ui->btnDeleteBrightImage)->setEnabled(false);
+    _list(list).deleteButton()->setEnabled(false);
     ZebDefectPixelDetector& detector = _detector(list);
     if (detector.imageCount() == 0) {
         detector.reset();
-        _meanLabel(list)->setImage(QImage());
-        _meanLabel(list)->clear();
+        _list(list).clearMean();
         if (_detector(list == DarkList ? BrightList : DarkList).imageCount() == 0) {
             m_width = 0;
             m_height = 0;
@@ -508,14 +470,12 @@ void ZebDefectPixelCorrection::_afterDelete(int list)
 
 void ZebDefectPixelCorrection::on_listDarkImagePath_itemPressed(QListWidgetItem* item)
 {
-    m_ui->btnDeleteDarkImage->setEnabled(true);
-    m_ui->listDarkImagePath->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    m_darkImages->itemPressed(item);
 }
 
 void ZebDefectPixelCorrection::on_listBrightImagePath_itemPressed(QListWidgetItem* item)
 {
-    m_ui->btnDeleteBrightImage->setEnabled(true);
-    m_ui->listBrightImagePath->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    m_brightImages->itemPressed(item);
 }
 
 void ZebDefectPixelCorrection::on_btnAddBrightImage_clicked()

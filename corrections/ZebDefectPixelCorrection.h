@@ -3,6 +3,7 @@
 #include "ZebDefectMatchTemplate.h"
 #include "ZebDefectPixelDetector.h"
 #include "ZebDefectPixelMap.h"
+#include "ZebImageSeriesList.h"
 
 #include <QPointer>
 #include <QScopedPointer>
@@ -10,10 +11,8 @@
 #include <QWidget>
 
 class QLineEdit;
-class QListWidget;
 class QListWidgetItem;
 class QSettings;
-class ZebPixmapLabel;
 class ZebFeatureManager;
 
 namespace Ui {
@@ -112,8 +111,7 @@ private:
     void _rememberFolder(const QString& filePath);
     // The map becomes this one; upload and save wait for a new generation.
     void _replaceMap(const ZebDefectPixelMap& map);
-    QListWidget* _list(int list) const;
-    ZebPixmapLabel* _meanLabel(int list) const;
+    ZebImageSeriesList& _list(int list) const;
     ZebDefectPixelDetector& _detector(int list) { return list == DarkList ? m_dark : m_bright; }
     void _afterDelete(int list);
     // Flagged pixels into the map in row order; the pixels a full map left out.
@@ -122,6 +120,8 @@ private:
     static bool _takeThreshold(QLineEdit* edit, int maximum, int* value);
 
     QScopedPointer<Ui::ZebDefectPixelCorrection> m_ui;
+    QScopedPointer<ZebImageSeriesList> m_darkImages;
+    QScopedPointer<ZebImageSeriesList> m_brightImages;
     QPointer<ZebFeatureManager> m_deviceModule;
     QPointer<ZebFeatureManager> m_remoteDevice;
     bool m_useRegisters = false;

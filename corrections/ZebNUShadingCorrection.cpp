@@ -5,31 +5,25 @@
 #include "ZebLogTrace.h"
 #include "ZebNUShadingMapFile.h"
 #include "ZebPixmapLabel.h"
-#include "ZebSettings.h"
 #include "ZebWaitCursor.h"
 #include "ui_ZebNUShadingCorrection.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QSaveFile>
 
 #include <cmath>
 
 namespace {
-const QString kDirectoryGroup = QStringLiteral("Directory");
 const QString kStartFolderKey = QStringLiteral("SHCSettingsFileDir");
 const QString kFolderKey = QStringLiteral("PDCSettingsFileDir");
 const QString kMapFilter = QStringLiteral("bin (*.bin *.BIN)");
-const QString kImageFilter = QStringLiteral("bmp (*.bmp *.BMP)");
 const QString kDefaultGainText = QStringLiteral("1.1");
 const QString kDefaultOffsetText = QStringLiteral("16");
 const QString kUploadTitle = QStringLiteral("Upload NUC Map");
 const char* const kMapBufferFeature = "Shading_MapBuffer";
 constexpr quint64 kMapRegister = 0x10100000;
 constexpr int kBlockBytes = 512;
-// The checksum of what a list item's file added to its mean.
-constexpr int kChecksumRole = Qt::UserRole + 1;
 } // namespace
 
 ZebNUShadingCorrection::ZebNUShadingCorrection(ZebFeatureManager* deviceModule, ZebFeatureManager* remoteDevice,
@@ -42,10 +36,12 @@ ZebNUShadingCorrection::ZebNUShadingCorrection(ZebFeatureManager* deviceModule, 
     , m_swapBytes(swapBytes)
 {
     m_ui->setupUi(this);
+    m_darkImages.reset(new ZebImageSeriesList(m_ui->listDarkImagePath, m_ui->btnDeleteDarkImage, m_ui->lblMeanImageDark));
+    m_brightImages.reset(new ZebImageSeriesList(m_ui->listBrightImagePath, m_ui->btnDeleteBrightImage, m_ui->lblMeanImageBright));
     setWindowTitle(QStringLiteral("Non Uniform Shading Correction (") + cameraName + QLatin1Char(')'));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    m_lastFolder = ZebSettings::instance().value(kDirectoryGroup, kStartFolderKey).toString();
+    m_lastFolder = ZebImageSeriesList::folder(kStartFolderKey);
     m_ui->TargetGainEdit->setText(kDefaultGainText);
     m_ui->TargetOffsetEdit->setText(kDefaultOffsetText);
 
@@ -59,45 +55,27 @@ ZebNUShadingCorrection::~ZebNUShadingCorrection() = default;
 
 // ---- Widgets of the two inputs --------------------------------------------------
 
-QListWidget* ZebNUShadingCorrection::_list(Input input) const
+ZebImageSeriesList& ZebNUShadingCorrection::_list(Input input) const
 {
-    return input == DarkInput ? m_ui->listDarkImagePath : m_ui->listBrightImagePath;
-}
-
-ZebPixmapLabel* ZebNUShadingCorrection::_meanLabel(Input input) const
-{
-    return input == DarkInput ? m_ui->lblMeanImageDark : m_ui->lblMeanImageBright;
-}
-
-QPushButton* ZebNUShadingCorrection::_deleteButton(Input input) const
-{
-    return input == DarkInput ? m_ui->btnDeleteDarkImage : m_ui->btnDeleteBrightImage;
+    return input == DarkInput ? *m_darkImages : *m_brightImages;
 }
 
 void ZebNUShadingCorrection::_rememberFolder(const QString& filePath)
 {
-    const QString folder = QFileInfo(filePath).absolutePath();
-    if (folder == m_lastFolder)
-        return;
-    ZebSettings::instance().setValue(kDirectoryGroup, kFolderKey, folder);
-    m_lastFolder = folder;
+    ZebImageSeriesList::rememberFolder(kFolderKey, filePath, &m_lastFolder);
 }
 
 // ---- Image series ---------------------------------------------------------------
 
 void ZebNUShadingCorrection::_addImages(Input input)
 {
-    const QStringList paths = ZebFileDialog::getOpenFileNames(nullptr, QStringLiteral("image paths"), m_lastFolder,
-                                                              kImageFilter);
-    QListWidget* list = _list(input);
-    for (const QString& path : paths) {
-        if (!list->findItems(path, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
-            continue;
-        if (_addImage(path, input)) {
-            auto* item = new QListWidgetItem(path, list);
-            item->setData(kChecksumRole, m_lastChecksum);
-        }
-    }
+    const QStringList paths =
+        _list(input).addImages(m_lastFolder, [this, input](const QString& path, quint64* checksum) {
+            if (!_addImage(path, input))
+                return false;
+            *checksum = m_lastChecksum;
+            return true;
+        });
     if (!paths.isEmpty())
         _rememberFolder(paths.first());
 }
@@ -105,21 +83,11 @@ void ZebNUShadingCorrection::_addImages(Input input)
 bool ZebNUShadingCorrection::_addImage(const QString& path, Input input)
 {
     QImage image;
-    if (!image.load(path)) {
-        QMessageBox::critical(this, QStringLiteral("Load Image"), path + QStringLiteral("Failed!"));
+    if (!ZebImageSeriesList::loadImage(this, path, QSize(m_width, m_height), QStringLiteral(": incompatible image!"),
+                                       &image))
         return false;
-    }
-    if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_RGB32) {
-        QMessageBox::information(this, QStringLiteral("Load Image"),
-                                 path + QStringLiteral(": Image Format Not Supported!"));
-        return false;
-    }
-    if (m_width != 0 && m_height != 0 && image.size() != QSize(m_width, m_height)) {
-        QMessageBox::information(this, QStringLiteral("Load Image:"), path + QStringLiteral(": incompatible image!"));
-        return false;
-    }
     ZebNUShadingInput& series = _input(input);
-    ZebPixmapLabel* label = _meanLabel(input);
+    ZebPixmapLabel* label = _list(input).meanLabel();
     // The first image's mean starts empty; later ones go into a copy of the shown mean.
     QImage mean = label->image();
     if (mean.isNull())
@@ -140,7 +108,7 @@ bool ZebNUShadingCorrection::_removeImage(const QString& path, Input input, quin
     QImage image;
     if (!image.load(path) || image.size() != QSize(m_width, m_height) || ZebRunningMean::checksum(image) != checksum)
         return false;
-    ZebPixmapLabel* label = _meanLabel(input);
+    ZebPixmapLabel* label = _list(input).meanLabel();
     QImage mean = label->image();
     if (!_input(input).accumulate(mean, image, -1))
         return false;
@@ -150,26 +118,16 @@ bool ZebNUShadingCorrection::_removeImage(const QString& path, Input input, quin
 
 void ZebNUShadingCorrection::_removeSelectedImages(Input input)
 {
-    QListWidget* list = _list(input);
-    QStringList kept;
-    for (QListWidgetItem* item : list->selectedItems()) {
-        const QString path = item->text();
-        if (_removeImage(path, input, item->data(kChecksumRole).toULongLong())) {
-            delete item;
-        } else {
-            item->setSelected(false);
-            kept << path + QStringLiteral(": changed or unreadable, still in the mean");
-        }
-    }
-    if (!kept.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Delete Image"), kept.join(QLatin1Char('\n')));
-    if (list->selectedItems().isEmpty())
-        _deleteButton(input)->setEnabled(false);
+    ZebImageSeriesList& list = _list(input);
+    const QStringList kept = list.removeSelected([this, input](const QString& path, quint64 checksum) {
+        return _removeImage(path, input, checksum);
+    });
+    ZebImageSeriesList::showKept(this, kept, QStringLiteral(": changed or unreadable, still in the mean"));
+    list.updateDeleteButton();
     ZebNUShadingInput& series = _input(input);
     if (series.count() == 0) {
         series.reset();
-        _meanLabel(input)->setImage(QImage());
-        _meanLabel(input)->clear();
+        list.clearMean();
         if (_input(input == DarkInput ? BrightInput : DarkInput).count() == 0) {
             m_width = 0;
             m_height = 0;
@@ -179,14 +137,12 @@ void ZebNUShadingCorrection::_removeSelectedImages(Input input)
 
 void ZebNUShadingCorrection::on_listDarkImagePath_itemPressed(QListWidgetItem* item)
 {
-    m_ui->btnDeleteDarkImage->setEnabled(true);
-    m_ui->listDarkImagePath->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    m_darkImages->itemPressed(item);
 }
 
 void ZebNUShadingCorrection::on_listBrightImagePath_itemPressed(QListWidgetItem* item)
 {
-    m_ui->btnDeleteBrightImage->setEnabled(true);
-    m_ui->listBrightImagePath->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    m_brightImages->itemPressed(item);
 }
 
 void ZebNUShadingCorrection::on_btnAddBrightImage_clicked()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZebImageSeriesList.h"
 #include "ZebNUShadingInput.h"
 #include "ZebShadingControl.h"
 #include "zkapi.h"
@@ -9,11 +10,8 @@
 #include <QVariant>
 #include <QWidget>
 
-class QListWidget;
 class QListWidgetItem;
-class QPushButton;
 class ZebFeatureManager;
-class ZebPixmapLabel;
 
 namespace Ui {
 class ZebNUShadingCorrection;
@@ -80,9 +78,7 @@ private slots:
 
 private:
     ZebNUShadingInput& _input(Input input) { return input == DarkInput ? m_dark : m_bright; }
-    QListWidget* _list(Input input) const;
-    ZebPixmapLabel* _meanLabel(Input input) const;
-    QPushButton* _deleteButton(Input input) const;
+    ZebImageSeriesList& _list(Input input) const;
     // False when the file no longer gives what it added to the mean.
     bool _removeImage(const QString& path, Input input, quint64 checksum);
     void _rememberFolder(const QString& filePath);
@@ -91,6 +87,8 @@ private:
     static bool _targetOffset(const QString& text, quint16* offset);
 
     QScopedPointer<Ui::ZebNUShadingCorrection> m_ui;
+    QScopedPointer<ZebImageSeriesList> m_darkImages;
+    QScopedPointer<ZebImageSeriesList> m_brightImages;
     QPointer<ZebFeatureManager> m_deviceModule;
     QPointer<ZebFeatureManager> m_remoteDevice;
     ZebShadingControl m_control;

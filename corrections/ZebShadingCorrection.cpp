@@ -3,7 +3,6 @@
 #include "ZebFeatureManager.h"
 #include "ZebFileDialog.h"
 #include "ZebPixmapLabel.h"
-#include "ZebSettings.h"
 #include "ZebWaitCursor.h"
 #include "ui_ZebShadingCorrection.h"
 
@@ -14,17 +13,15 @@
 #include <QTextStream>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
-const QString kDirectoryGroup = QStringLiteral("Directory");
 const QString kShadingFolderKey = QStringLiteral("SHCSettingsFileDir");
 const QString kImportFolderKey = QStringLiteral("PDCSettingsFileDir");
 const QString kMapFilter = QStringLiteral("txt (*.txt *.TXT)");
-const QString kImageFilter = QStringLiteral("bmp (*.bmp *.BMP)");
 const QString kUploadTitle = QStringLiteral("Upload Map");
 // A map file is read up to this many characters.
 constexpr qint64 kMaxMapCharacters = 60000000;
-// The checksum of what a list item's file added to the mean.
-constexpr int kChecksumRole = Qt::UserRole + 1;
 } // namespace
 
 ZebShadingCorrection::ZebShadingCorrection(ZebFeatureManager* deviceModule, ZebFeatureManager* remoteDevice,
@@ -37,9 +34,10 @@ ZebShadingCorrection::ZebShadingCorrection(ZebFeatureManager* deviceModule, ZebF
     , m_swapBytes(swapBytes)
 {
     m_ui->setupUi(this);
+    m_images.reset(new ZebImageSeriesList(m_ui->listImagePath, m_ui->btnDeleteImage, m_ui->lblMeanImage));
     setWindowTitle(QStringLiteral("Shading Correction (") + cameraName + QLatin1Char(')'));
     setAttribute(Qt::WA_DeleteOnClose);
-    m_lastFolder = ZebSettings::instance().value(kDirectoryGroup, kShadingFolderKey).toString();
+    m_lastFolder = ZebImageSeriesList::folder(kShadingFolderKey);
     _readAlignment();
     // Whole button texts, also where the fonts are wider than the form's.
     setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
@@ -153,8 +151,8 @@ bool ZebShadingCorrection::_generateMap()
 
 bool ZebShadingCorrection::importMap()
 {
-    const QString folder = ZebSettings::instance().value(kDirectoryGroup, kImportFolderKey).toString();
-    const QString path = ZebFileDialog::getOpenFileName(nullptr, QStringLiteral("Import Map"), folder, kMapFilter);
+    const QString path = ZebFileDialog::getOpenFileName(nullptr, QStringLiteral("Import Map"),
+                                                        ZebImageSeriesList::folder(kImportFolderKey), kMapFilter);
     if (path.isEmpty())
         return false;
     QFile file(path);
@@ -178,19 +176,15 @@ bool ZebShadingCorrection::importMap()
         break;
     }
     _allocateMap(imported);
-    const QString fileFolder = QFileInfo(path).absolutePath();
-    if (fileFolder != m_lastFolder) {
-        ZebSettings::instance().setValue(kDirectoryGroup, kImportFolderKey, fileFolder);
-        m_lastFolder = fileFolder;
-    }
+    ZebImageSeriesList::rememberFolder(kImportFolderKey, path, &m_lastFolder);
     return true;
 }
 
 bool ZebShadingCorrection::exportMap()
 {
     m_exportFailed = false;
-    const QString folder = ZebSettings::instance().value(kDirectoryGroup, kShadingFolderKey).toString();
-    const QString path = ZebFileDialog::getSaveFileName(nullptr, QStringLiteral("Export Map "), folder, kMapFilter);
+    const QString path = ZebFileDialog::getSaveFileName(nullptr, QStringLiteral("Export Map "),
+                                                        ZebImageSeriesList::folder(kShadingFolderKey), kMapFilter);
     if (path.isEmpty())
         return false;
     // Written aside and put in place whole: a failed write keeps the old file.
@@ -199,11 +193,7 @@ bool ZebShadingCorrection::exportMap()
         m_exportFailed = true;
         return false;
     }
-    const QString fileFolder = QFileInfo(path).absolutePath();
-    if (fileFolder != m_lastFolder) {
-        ZebSettings::instance().setValue(kDirectoryGroup, kShadingFolderKey, fileFolder);
-        m_lastFolder = fileFolder;
-    }
+    ZebImageSeriesList::rememberFolder(kShadingFolderKey, path, &m_lastFolder);
     return true;
 }
 
@@ -247,42 +237,22 @@ QImage ZebShadingCorrection::meanImage() const
 
 void ZebShadingCorrection::_addImages()
 {
-    const QStringList paths =
-        ZebFileDialog::getOpenFileNames(nullptr, QStringLiteral("image paths"), m_lastFolder, kImageFilter);
-    QListWidget* list = m_ui->listImagePath;
-    for (const QString& path : paths) {
-        if (!list->findItems(path, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty())
-            continue;
-        if (_addImage(path)) {
-            auto* item = new QListWidgetItem(path, list);
-            item->setData(kChecksumRole, m_lastChecksum);
-        }
-    }
-    if (paths.isEmpty())
-        return;
-    const QString folder = QFileInfo(paths.first()).absolutePath();
-    if (folder != m_lastFolder) {
-        ZebSettings::instance().setValue(kDirectoryGroup, kShadingFolderKey, folder);
-        m_lastFolder = folder;
-    }
+    const QStringList paths = m_images->addImages(m_lastFolder, [this](const QString& path, quint64* checksum) {
+        if (!_addImage(path))
+            return false;
+        *checksum = m_lastChecksum;
+        return true;
+    });
+    if (!paths.isEmpty())
+        ZebImageSeriesList::rememberFolder(kShadingFolderKey, paths.first(), &m_lastFolder);
 }
 
 bool ZebShadingCorrection::_addImage(const QString& path)
 {
     QImage image;
-    if (!image.load(path)) {
-        QMessageBox::critical(this, QStringLiteral("Load Image"), path + QStringLiteral("Failed!"));
+    if (!ZebImageSeriesList::loadImage(this, path, QSize(m_width, m_height), QStringLiteral(": Incompatible Image!"),
+                                       &image))
         return false;
-    }
-    if (image.format() != QImage::Format_Indexed8 && image.format() != QImage::Format_RGB32) {
-        QMessageBox::information(this, QStringLiteral("Load Image"),
-                                 path + QStringLiteral(": Image Format Not Supported!"));
-        return false;
-    }
-    if (m_width != 0 && m_height != 0 && image.size() != QSize(m_width, m_height)) {
-        QMessageBox::information(this, QStringLiteral("Load Image:"), path + QStringLiteral(": Incompatible Image!"));
-        return false;
-    }
     QImage mean = m_ui->lblMeanImage->image();
     const bool first = mean.isNull();
     if (first)
@@ -326,16 +296,14 @@ bool ZebShadingCorrection::_removeImage(const QString& path, quint64 checksum)
 void ZebShadingCorrection::_clearMean()
 {
     m_accumulator.reset();
-    m_ui->lblMeanImage->setImage(QImage());
-    m_ui->lblMeanImage->clear();
+    m_images->clearMean();
     m_width = 0;
     m_height = 0;
 }
 
 void ZebShadingCorrection::on_listImagePath_itemPressed(QListWidgetItem* item)
 {
-    m_ui->btnDeleteImage->setEnabled(true);
-    m_ui->listImagePath->setCurrentItem(item, QItemSelectionModel::NoUpdate);
+    m_images->itemPressed(item);
 }
 
 void ZebShadingCorrection::on_btnAddImage_clicked()
@@ -347,23 +315,14 @@ void ZebShadingCorrection::on_btnAddImage_clicked()
 void ZebShadingCorrection::on_btnDeleteImage_clicked()
 {
     ZebWaitCursor cursor;
-    QStringList kept;
-    for (QListWidgetItem* item : m_ui->listImagePath->selectedItems()) {
-        const QString path = item->text();
-        if (_removeImage(path, item->data(kChecksumRole).toULongLong())) {
-            delete item;
-        } else {
-            // Its share stays in the mean, so the item stays too.
-            item->setSelected(false);
-            if (QFileInfo::exists(path))
-                kept << path + QStringLiteral(": changed, still in the mean");
-        }
-    }
+    QStringList kept = m_images->removeSelected(
+        [this](const QString& path, quint64 checksum) { return _removeImage(path, checksum); });
+    // A file that is gone needs no word.
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QString& path) { return !QFileInfo::exists(path); }),
+               kept.end());
     cursor.restore();
-    if (!kept.isEmpty())
-        QMessageBox::information(this, QStringLiteral("Delete Image"), kept.join(QLatin1Char('\n')));
-    if (m_ui->listImagePath->selectedItems().isEmpty())
-        m_ui->btnDeleteImage->setEnabled(false);
+    ZebImageSeriesList::showKept(this, kept, QStringLiteral(": changed, still in the mean"));
+    m_images->updateDeleteButton();
     if (m_accumulator.count() == 0)
         _clearMean();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZebImageSeriesList.h"
 #include "ZebShadingAccumulator.h"
 #include "ZebShadingControl.h"
 #include "ZebShadingMap.h"
@@ -88,6 +89,7 @@ private:
     void _showUploadFailure(const QString& text);
 
     QScopedPointer<Ui::ZebShadingCorrection> m_ui;
+    QScopedPointer<ZebImageSeriesList> m_images;
     QPointer<ZebFeatureManager> m_deviceModule;
     QPointer<ZebFeatureManager> m_remoteDevice;
     ZebShadingControl m_control;
