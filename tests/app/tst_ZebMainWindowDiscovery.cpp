@@ -1,9 +1,12 @@
 #include "ZebApplicationSetup.h"
 #include "ZebCameraManager.h"
+#include "ZebCameraWindow.h"
 #include "ZebDiscoveryWidget.h"
 #include "ZebMainWindow.h"
+#include "ZebPickCamera.h"
 #include "ZebSdkLibrary.h"
 #include "ZebSettings.h"
+#include "ZebSimControl.h"
 #include "ZebTestSupport.h"
 #include "ZebUtil.h"
 
@@ -12,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -26,6 +30,7 @@ private slots:
     void discoveryWindowFollowsTheFirstShow();
     void discoveryMenuShowsItAgain();
     void shutDownStopsDiscoveryBeforeTheSystemsClose();
+    void camerasPluggedInLaterOpenInTheSameMainWindow();
 
 private:
     QTemporaryDir m_tmp;
@@ -109,6 +114,53 @@ void tst_ZebMainWindowDiscovery::shutDownStopsDiscoveryBeforeTheSystemsClose()
     }
     QVERIFY(lastExit >= 0);
     QVERIFY(firstClose > lastExit);
+}
+
+// Cameras plugged in one after another open from the one main window, also
+// when the fully expanded list has grown past the view.
+void tst_ZebMainWindowDiscovery::camerasPluggedInLaterOpenInTheSameMainWindow()
+{
+    m_window.reset(new ZebMainWindow);
+    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
+    m_window->resize(1400, 900);
+    m_window->show();
+    QMdiArea* area = m_window->mdiArea();
+    ZebSimControl sim;
+    QVERIFY(sim.isValid());
+
+    QCOMPARE(sim.addCamera("ZK_GEV_IF_0", "id=PLUGA;model=ZKG-PA;serial=PA1"), 0);
+    QPointer<ZebCameraWindow> first = zebPickCamera(m_window.get(), QStringLiteral("GEV"), QStringLiteral("ZKG-PA (Ready)"));
+    QVERIFY(first);
+    QVERIFY(first->windowTitle().startsWith(QStringLiteral("ZKG-PA - PA1")));
+    QVERIFY(!m_window->discoveryWidget()->isVisible());
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    QTRY_COMPARE(area->subWindowList().size(), 0);
+
+    // Plugged in after the first camera window closed.
+    QCOMPARE(sim.addCamera("ZK_GEV_IF_0", "id=PLUGB;model=ZKG-PB;serial=PB1"), 0);
+    QPointer<ZebCameraWindow> second = zebPickCamera(m_window.get(), QStringLiteral("GEV"), QStringLiteral("ZKG-PB (Ready)"));
+    QVERIFY(second);
+    QVERIFY(second->windowTitle().startsWith(QStringLiteral("ZKG-PB - PB1")));
+    QCOMPARE(area->subWindowList().size(), 1);
+    auto* tree = m_window->discoveryWidget()->findChild<QTreeView*>("treeViewDiscover");
+    QVERIFY(tree->verticalScrollBar()->maximum() > 0);
+
+    // Another one while that window stays open: a window of its own, the active one.
+    QPointer<ZebCameraWindow> third =
+        zebPickCamera(m_window.get(), QStringLiteral("GEV"), QStringLiteral("ZKG-500C (Ready)"));
+    QVERIFY(third);
+    QVERIFY(third != second);
+    QVERIFY(third->windowTitle().startsWith(QStringLiteral("ZKG-500C - ")));
+    QCOMPARE(area->subWindowList().size(), 2);
+    QVERIFY(second);
+
+    // Picking an open camera again brings its window back instead of a new one.
+    QCOMPARE(zebPickCamera(m_window.get(), QStringLiteral("GEV"), QStringLiteral("ZKG-PB (Already Opened!)")),
+             second.data());
+    QCOMPARE(area->subWindowList().size(), 2);
+    m_window->close();
+    m_window.reset();
 }
 
 QTEST_MAIN(tst_ZebMainWindowDiscovery)

@@ -27,23 +27,29 @@ inline ZebDiscoveryWidget* zebShowDiscovery(ZebMainWindow* window, const QString
 }
 
 // Waits for the row cameraText (e.g. "ZKG-130M (Ready)") in the shown tree,
-// double-clicks it and gives the camera window that opened; null when the
-// row did not appear within timeoutMs or nothing opened.
+// scrolls it into view, double-clicks it and gives the camera window that
+// opened; null when the row did not appear within timeoutMs or nothing opened.
+// The fully expanded tree shows only about two cameras: later rows lie below
+// the viewport, where a click does not reach them.
 inline ZebCameraWindow* zebOpenListedCamera(ZebMainWindow* window, const QString& cameraText, int timeoutMs)
 {
     auto* tree = window->discoveryWidget()->findChild<QTreeView*>("treeViewDiscover");
     QModelIndex camera;
+    QPoint pos;
     const auto find = [&] {
         QAbstractItemModel* model = tree->model();
         if (!model || model->rowCount() == 0)
             return false;
         camera = model->match(model->index(0, 0), Qt::DisplayRole, cameraText, 1,
                               Qt::MatchExactly | Qt::MatchRecursive).value(0);
-        return camera.isValid() && tree->isVisible() && tree->viewport()->height() > 100;
+        if (!camera.isValid() || !tree->isVisible() || tree->viewport()->height() <= 100)
+            return false;
+        tree->scrollTo(camera);
+        pos = tree->visualRect(camera).center();
+        return tree->viewport()->rect().contains(pos);
     };
     if (!QTest::qWaitFor(find, timeoutMs))
         return nullptr;
-    const QPoint pos = tree->visualRect(camera).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, pos);
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, pos);
     QMdiSubWindow* sub = window->mdiArea()->activeSubWindow();
