@@ -2,26 +2,14 @@
 // and the image view's context menu over the simulated cameras, the upload
 // progress and the user set stored after an upload.
 
-#include "DialogAnswers.h"
-#include "ZebApplicationSetup.h"
-#include "ZebCamera.h"
-#include "ZebCameraWindow.h"
+#include "ZebCameraToolFixture.h"
 #include "ZebDefectPixelCorrection.h"
-#include "ZebFeatureManager.h"
 #include "ZebImageViewWidget.h"
-#include "ZebMainWindow.h"
 #include "ZebOwnProcess.h"
-#include "ZebPickCamera.h"
-#include "ZebSettings.h"
-#include "ZebSimControl.h"
-#include "ZebTestSupport.h"
 
-#include <QAction>
 #include <QListWidget>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressDialog>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -30,21 +18,14 @@ namespace {
 constexpr quint64 kControl = 0x10004000;
 constexpr quint64 kSelect = 0x10004014;
 
-struct Camera {
-    QString tl;
-    QString row;
-    QByteArray id;
-    bool registers;
-    bool bigEndian;
-};
-
-Camera cameraOf(const QString& name)
+// The cameras of the rows, big-endian or not, with settings through features or registers.
+ZebToolCamera cameraOf(const QString& name)
 {
     if (name == QLatin1String("ZKU-230C"))
         return {"U3V", "ZKU-230C (Ready)", "ZKU230C-22C0007", false, false};
     if (name == QLatin1String("ZKC-400M"))
         return {"CL", "ZKC-400M (Ready)", "ZKC400M-23D0003", true, true};
-    return {"GEV", "ZKG-130M (Ready)", "ZKG130M-21A0011", false, true};
+    return {"GEV", "ZKG-130M (Ready)", "ZKG130M-21A0011", true, false};
 }
 
 QAction* actionIn(QMenu* menu, const QString& text)
@@ -60,14 +41,14 @@ QAction* actionIn(QMenu* menu, const QString& text)
 }
 } // namespace
 
-class tst_ZebCameraWindowDefectPixel : public QObject
+class tst_ZebCameraWindowDefectPixel : public QObject, public ZebCameraToolFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() { startCallLog(); }
+    void init() { startMainWindow({"PDCSettingsFileDir"}); }
+    void cleanup() { stopMainWindow(); }
 
     void statusAndSettings_data();
     void statusAndSettings();
@@ -85,11 +66,6 @@ private:
     // when it failed there).
     bool ranInOwnProcess(const QString& camera);
     ZebCameraWindow* open(const QString& name);
-    QAction* action(const char* name) const { return m_window->findChild<QAction*>(QLatin1String(name)); }
-    void openAssistants()
-    {
-        QMetaObject::invokeMethod(m_window.get(), "_onAssistantMenuAboutToShow");
-    }
     quint32 word(quint64 address) const
     {
         const QByteArray b = m_sim->readRegisters(m_info.id, address, 4);
@@ -107,58 +83,11 @@ private:
     // The feature writes since the mark, by name.
     QStringList userSetWrites() const;
 
-    QTemporaryDir m_tmp;
-    QString m_callLog;
-    int m_mark = 0;
-    std::unique_ptr<ZebMainWindow> m_window;
-    std::unique_ptr<ZebSimControl> m_sim;
-    DialogAnswers m_dialogs;
-    QPointer<ZebCameraWindow> m_camera;
-    Camera m_info;
 };
-
-void tst_ZebCameraWindowDefectPixel::initTestCase()
-{
-    ZebApplicationSetup::registerMetaTypes();
-    ZebApplicationSetup::setIdentity();
-    QVERIFY(m_tmp.isValid());
-    m_callLog = m_tmp.filePath("calls.log");
-    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
-}
-
-void tst_ZebCameraWindowDefectPixel::init()
-{
-    m_dialogs = DialogAnswers();
-    m_dialogs.install();
-    ZebSettings::instance().setValue("Directory", "PDCSettingsFileDir", m_tmp.path());
-    m_window.reset(new ZebMainWindow);
-    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
-    m_window->resize(1400, 900);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_sim.reset(new ZebSimControl);
-    QVERIFY(m_sim->isValid());
-}
-
-void tst_ZebCameraWindowDefectPixel::cleanup()
-{
-    if (m_sim)
-        m_sim->reset();
-    m_sim.reset();
-    m_window.reset();
-    DialogAnswers::uninstall();
-    QFile::remove(m_callLog);
-}
 
 ZebCameraWindow* tst_ZebCameraWindowDefectPixel::open(const QString& name)
 {
-    m_info = cameraOf(name);
-    ZebSettings::instance().setValue("Settings", "LastUsedTLType", m_info.tl);
-    // A Camera Link camera answers on the first port, after a probe.
-    m_camera = m_info.tl == QLatin1String("CL")
-                   ? zebPickCameraLinkCamera(m_window.get(), QStringLiteral("Port 0"), m_info.row)
-                   : zebPickCamera(m_window.get(), m_info.tl, m_info.row);
-    return m_camera;
+    return pick(cameraOf(name));
 }
 
 bool tst_ZebCameraWindowDefectPixel::ranInOwnProcess(const QString& camera)
@@ -339,7 +268,7 @@ void tst_ZebCameraWindowDefectPixel::loadMapUploadsAndStoresTheUserSet()
         QCOMPARE(m_sim->setFault("ZKFeatureCommandExecute", "UserSetSave", -1005, 1), 0);
     ZebMessageBoxCatcher boxes;
     boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
-    m_mark = zebReadLines(m_callLog).size();
+    mark();
     openAssistants();
     action("actionLoadMap")->trigger();
 

@@ -3,27 +3,14 @@
 // the non-uniform shading window, a map file loaded from the menu is
 // uploaded with the progress dialog and the question to store the user set.
 
-#include "DialogAnswers.h"
-#include "ZebApplicationSetup.h"
-#include "ZebCamera.h"
-#include "ZebCameraWindow.h"
-#include "ZebFeatureManager.h"
-#include "ZebFeatureWrites.h"
+#include "ZebCameraToolFixture.h"
 #include "ZebImageViewWidget.h"
-#include "ZebMainWindow.h"
 #include "ZebNUShadingCorrection.h"
-#include "ZebPickCamera.h"
-#include "ZebSettings.h"
 #include "ZebShadingCorrection.h"
-#include "ZebSimControl.h"
-#include "ZebTestSupport.h"
 
-#include <QAction>
 #include <QMdiArea>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressDialog>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -33,46 +20,11 @@
 namespace {
 const QByteArray kUsbId = "ZKU500N-0000N01";
 
-struct Camera {
-    QString tl;
-    QString row;
-    QByteArray id;
-    bool bigEndian;
-};
-
-Camera cameraOf(const QString& name)
+ZebToolCamera cameraOf(const QString& name)
 {
     if (name == QLatin1String("ZKU-500N"))
         return {"U3V", "ZKU-500N (Ready)", kUsbId, false};
     return {"GEV", "ZKG-500C (Ready)", "ZKG500C-21B0042", true};
-}
-
-// An entry of the context menu's shading sub-menu, by its text.
-QAction* shadingEntry(QMenu* context, const QString& text)
-{
-    QMenu* shading = nullptr;
-    std::function<void(QMenu*)> find = [&](QMenu* menu) {
-        for (QAction* action : menu->actions()) {
-            if (!action->menu())
-                continue;
-            if (action->text() == QLatin1String("Shading Correction"))
-                shading = action->menu();
-            else
-                find(action->menu());
-        }
-    };
-    find(context);
-    if (!shading)
-        return nullptr;
-    for (QAction* action : shading->actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu())
-            for (QAction* inner : action->menu()->actions())
-                if (inner->text() == text)
-                    return inner;
-    }
-    return nullptr;
 }
 
 // A map file of w x h pixels: offset (i % 64) / 4, gain 1 + (i % 1024) / 1024.
@@ -108,14 +60,14 @@ QByteArray mapWords(int w, int h, bool bigEndian)
 }
 } // namespace
 
-class tst_ZebCameraWindowNUShading : public QObject
+class tst_ZebCameraWindowNUShading : public QObject, public ZebCameraToolFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() { startCallLog(); }
+    void init() { startMainWindow({"PDCSettingsFileDir", "SHCSettingsFileDir"}); }
+    void cleanup() { stopMainWindow(); }
 
     void statusAndSettings_data();
     void statusAndSettings();
@@ -126,70 +78,16 @@ private slots:
 
 private:
     ZebCameraWindow* open(const QString& name);
-    QAction* action(const char* name) const { return m_window->findChild<QAction*>(QLatin1String(name)); }
-    void openAssistants() { QMetaObject::invokeMethod(m_window.get(), "_onAssistantMenuAboutToShow"); }
-    ZK_HANDLE remote() const { return m_camera->camera()->remoteDeviceHandle(); }
-    QByteArray value(const char* name) const { return m_sim->value(remote(), name); }
-    void setValue(const char* name, const QByteArray& value) { QCOMPARE(m_sim->setValue(remote(), name, value), 0); }
-    void mark() { m_mark = zebReadLines(m_callLog).size(); }
-    QStringList shadingWrites() const
-    {
-        return zebFeatureWrites(zebReadLines(m_callLog).mid(m_mark), m_camera->camera()->remoteDeviceFeatureManager(),
-                                {"Shading_Control", "Shading_MapSelect"});
-    }
+    QStringList shadingWrites() const { return featureWrites({"Shading_Control", "Shading_MapSelect"}); }
 
-    QTemporaryDir m_tmp;
-    QString m_callLog;
-    int m_mark = 0;
-    std::unique_ptr<ZebMainWindow> m_window;
-    std::unique_ptr<ZebSimControl> m_sim;
-    DialogAnswers m_dialogs;
-    QPointer<ZebCameraWindow> m_camera;
-    Camera m_info;
 };
-
-void tst_ZebCameraWindowNUShading::initTestCase()
-{
-    ZebApplicationSetup::registerMetaTypes();
-    ZebApplicationSetup::setIdentity();
-    QVERIFY(m_tmp.isValid());
-    m_callLog = m_tmp.filePath("calls.log");
-    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
-}
-
-void tst_ZebCameraWindowNUShading::init()
-{
-    m_dialogs = DialogAnswers();
-    m_dialogs.install();
-    ZebSettings::instance().setValue("Directory", "PDCSettingsFileDir", m_tmp.path());
-    ZebSettings::instance().setValue("Directory", "SHCSettingsFileDir", m_tmp.path());
-    m_window.reset(new ZebMainWindow);
-    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
-    m_window->resize(1400, 900);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_sim.reset(new ZebSimControl);
-    QVERIFY(m_sim->isValid());
-}
-
-void tst_ZebCameraWindowNUShading::cleanup()
-{
-    if (m_sim)
-        m_sim->reset();
-    m_sim.reset();
-    m_window.reset();
-    DialogAnswers::uninstall();
-    QFile::remove(m_callLog);
-}
 
 ZebCameraWindow* tst_ZebCameraWindowNUShading::open(const QString& name)
 {
-    m_info = cameraOf(name);
-    if (m_info.id == kUsbId)
-        m_sim->addCamera("ZK_U3V_IF_0", "id=" + m_info.id + ";model=ZKU-500N;features=nuShading");
-    ZebSettings::instance().setValue("Settings", "LastUsedTLType", m_info.tl);
-    m_camera = zebPickCamera(m_window.get(), m_info.tl, m_info.row);
-    return m_camera;
+    const ZebToolCamera camera = cameraOf(name);
+    if (camera.id == kUsbId)
+        m_sim->addCamera("ZK_U3V_IF_0", "id=" + camera.id + ";model=ZKU-500N;features=nuShading");
+    return pick(camera);
 }
 
 void tst_ZebCameraWindowNUShading::statusAndSettings_data()
@@ -224,9 +122,9 @@ void tst_ZebCameraWindowNUShading::statusAndSettings()
     QVERIFY(!m_camera->uploadProgressDialog()->isVisible());
 
     QMenu* context = m_camera->imageView()->contextMenu();
-    QVERIFY(shadingEntry(context, "Enable Correction")->isChecked());
-    QVERIFY(shadingEntry(context, "Map 2 ")->isChecked());
-    QVERIFY(!shadingEntry(context, "Map 0 ")->isChecked());
+    QVERIFY(zebShadingEntry(context, "Enable Correction")->isChecked());
+    QVERIFY(zebShadingEntry(context, "Map 2 ")->isChecked());
+    QVERIFY(!zebShadingEntry(context, "Map 0 ")->isChecked());
 
     setValue("Shading_Control", "0");
     setValue("Shading_MapSelect", "1");
@@ -246,10 +144,10 @@ void tst_ZebCameraWindowNUShading::statusAndSettings()
     QCOMPARE(value("Shading_MapSelect"), QByteArray("2"));
     action("actionEnableShadingCorrection")->trigger();
     QCOMPARE(value("Shading_Control"), QByteArray("1"));
-    shadingEntry(context, "Map 1 ")->trigger();
+    zebShadingEntry(context, "Map 1 ")->trigger();
     QCOMPARE(value("Shading_MapSelect"), QByteArray("1"));
-    shadingEntry(context, "Enable Correction")->setChecked(true);
-    shadingEntry(context, "Enable Correction")->trigger();
+    zebShadingEntry(context, "Enable Correction")->setChecked(true);
+    zebShadingEntry(context, "Enable Correction")->trigger();
     QCOMPARE(value("Shading_Control"), QByteArray("0"));
     QCOMPARE(shadingWrites(), (QStringList{"Shading_MapSelect=0", "Shading_MapSelect=2", "Shading_Control=1",
                                            "Shading_MapSelect=1", "Shading_Control=0"}));
@@ -261,7 +159,7 @@ void tst_ZebCameraWindowNUShading::statusAndSettings()
     action("actionGenerateShadingMap")->trigger();
     QTRY_VERIFY(tool->isVisible());
     tool->hide();
-    shadingEntry(context, "         Generate Map...")->trigger();
+    zebShadingEntry(context, "         Generate Map...")->trigger();
     QTRY_VERIFY(tool->isVisible());
     QCOMPARE(m_camera->findChildren<ZebNUShadingCorrection*>().size(), 1);
 }
@@ -290,41 +188,27 @@ void tst_ZebCameraWindowNUShading::loadMapUploadsAndAsksToStore()
 
     QProgressDialog* progress = m_camera->uploadProgressDialog();
     QVERIFY(progress);
-    QList<int> shown;
-    bool visible = false;
-    connect(tool, &ZebNUShadingCorrection::actionViewerUpdateProcessBar, this, [&](bool done, int) {
-        if (!done) {
-            shown << progress->value();
-            visible = visible || progress->isVisible();
-        }
-    });
+    ZebProgressSeen shown;
+    zebWatchProgress(tool, progress, &shown);
     ZebMessageBoxCatcher boxes;
     boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
     mark();
-    if (fromContextMenu) {
-        shadingEntry(m_camera->imageView()->contextMenu(), "         Load Map...")->trigger();
-    } else {
-        openAssistants();
-        action("actionLoadShadingMap")->trigger();
-    }
+    loadShadingMap(fromContextMenu);
 
     QCOMPARE(m_dialogs.captions.value(0), QStringLiteral("Import Map"));
-    QCOMPARE(boxes.titles().value(0), QStringLiteral("Upload Map To Camera"));
-    QCOMPARE(boxes.boxes().value(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    zebCheckStoreQuestion(boxes);
     const QStringList log = zebReadLines(m_callLog).mid(m_mark);
     QCOMPARE(log.filter(QRegularExpression("^ZKRegisterDeviceWrite feature=Shading_MapBuffer .*length=512 ")).size(),
              39);
     QCOMPARE(log.filter("ZKRegisterDeviceWrite feature=Shading_MapBuffer offset=19968 length=32 ").size(), 1);
     QCOMPARE(m_sim->readRegisters(m_info.id, 0x10100000, 20000), mapWords(100, 100, m_info.bigEndian));
     QCOMPARE(value("Shading_Control"), QByteArray("1"));
-    QVERIFY(visible);
-    QCOMPARE(shown.size(), 40);
-    QCOMPARE(shown.last(), 99);
+    QVERIFY(shown.visible);
+    QCOMPARE(shown.values.size(), 40);
+    QCOMPARE(shown.values.last(), 99);
     QVERIFY(!progress->isVisible());
     QCOMPARE(progress->labelText(), QStringLiteral(" Upload Map To Camera...... "));
-    QCOMPARE(boxes.count(), yes ? 2 : 1);
-    if (yes)
-        QCOMPARE(boxes.last().title, QStringLiteral("User Set Control    "));
+    zebCheckUserSetStored(boxes, yes);
     // Loading through the menu does not enable the window's own buttons.
     QVERIFY(!tool->findChild<QWidget*>("btnUploadMapToCam")->isEnabled());
 }

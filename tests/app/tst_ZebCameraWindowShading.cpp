@@ -3,27 +3,14 @@
 // map loaded and uploaded from the menu with the upload progress and the
 // question to store the user set.
 
-#include "DialogAnswers.h"
-#include "ZebApplicationSetup.h"
-#include "ZebCamera.h"
-#include "ZebCameraWindow.h"
-#include "ZebFeatureManager.h"
-#include "ZebFeatureWrites.h"
+#include "ZebCameraToolFixture.h"
 #include "ZebImageViewWidget.h"
-#include "ZebMainWindow.h"
-#include "ZebPickCamera.h"
-#include "ZebSettings.h"
 #include "ZebShadingCorrection.h"
-#include "ZebSimControl.h"
-#include "ZebTestSupport.h"
 
-#include <QAction>
 #include <QMdiArea>
 #include <QMenu>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -31,57 +18,22 @@
 namespace {
 const QByteArray kUsbId = "ZKU130M-0000S1";
 
-struct Camera {
-    QString tl;
-    QString row;
-    QByteArray id;
-    bool bigEndian;
-};
-
-Camera cameraOf(const QString& name)
+ZebToolCamera cameraOf(const QString& name)
 {
     if (name == QLatin1String("ZKU-130M"))
         return {"U3V", "ZKU-130M (Ready)", kUsbId, false};
     return {"GEV", "ZKG-130M (Ready)", "ZKG130M-21A0011", true};
 }
-
-// An entry of the context menu's shading sub-menu, by its text.
-QAction* shadingEntry(QMenu* context, const QString& text)
-{
-    QMenu* shading = nullptr;
-    std::function<void(QMenu*)> find = [&](QMenu* menu) {
-        for (QAction* action : menu->actions()) {
-            if (!action->menu())
-                continue;
-            if (action->text() == QLatin1String("Shading Correction"))
-                shading = action->menu();
-            else
-                find(action->menu());
-        }
-    };
-    find(context);
-    if (!shading)
-        return nullptr;
-    for (QAction* action : shading->actions()) {
-        if (action->text() == text)
-            return action;
-        if (action->menu())
-            for (QAction* inner : action->menu()->actions())
-                if (inner->text() == text)
-                    return inner;
-    }
-    return nullptr;
-}
 } // namespace
 
-class tst_ZebCameraWindowShading : public QObject
+class tst_ZebCameraWindowShading : public QObject, public ZebCameraToolFixture
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
+    void initTestCase() { startCallLog(); }
+    void init() { startMainWindow({"PDCSettingsFileDir", "SHCSettingsFileDir"}); }
+    void cleanup() { stopMainWindow(); }
 
     void statusAndSettings_data();
     void statusAndSettings();
@@ -93,71 +45,17 @@ private slots:
 
 private:
     ZebCameraWindow* open(const QString& name);
-    QAction* action(const char* name) const { return m_window->findChild<QAction*>(QLatin1String(name)); }
-    void openAssistants() { QMetaObject::invokeMethod(m_window.get(), "_onAssistantMenuAboutToShow"); }
-    ZK_HANDLE remote() const { return m_camera->camera()->remoteDeviceHandle(); }
-    QByteArray value(const char* name) const { return m_sim->value(remote(), name); }
-    void setValue(const char* name, const QByteArray& value) { QCOMPARE(m_sim->setValue(remote(), name, value), 0); }
-    void mark() { m_mark = zebReadLines(m_callLog).size(); }
-    QStringList shadingWrites() const
-    {
-        return zebFeatureWrites(zebReadLines(m_callLog).mid(m_mark), m_camera->camera()->remoteDeviceFeatureManager(),
-                                {"Shading_Control", "Shading_MapSelect"});
-    }
+    QStringList shadingWrites() const { return featureWrites({"Shading_Control", "Shading_MapSelect"}); }
 
-    QTemporaryDir m_tmp;
-    QString m_callLog;
-    int m_mark = 0;
-    std::unique_ptr<ZebMainWindow> m_window;
-    std::unique_ptr<ZebSimControl> m_sim;
-    DialogAnswers m_dialogs;
-    QPointer<ZebCameraWindow> m_camera;
-    Camera m_info;
 };
-
-void tst_ZebCameraWindowShading::initTestCase()
-{
-    ZebApplicationSetup::registerMetaTypes();
-    ZebApplicationSetup::setIdentity();
-    QVERIFY(m_tmp.isValid());
-    m_callLog = m_tmp.filePath("calls.log");
-    qputenv("ZKSIM_CALL_LOG", QFile::encodeName(m_callLog));
-}
-
-void tst_ZebCameraWindowShading::init()
-{
-    m_dialogs = DialogAnswers();
-    m_dialogs.install();
-    ZebSettings::instance().setValue("Directory", "PDCSettingsFileDir", m_tmp.path());
-    ZebSettings::instance().setValue("Directory", "SHCSettingsFileDir", m_tmp.path());
-    m_window.reset(new ZebMainWindow);
-    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
-    m_window->resize(1400, 900);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_sim.reset(new ZebSimControl);
-    QVERIFY(m_sim->isValid());
-}
-
-void tst_ZebCameraWindowShading::cleanup()
-{
-    if (m_sim)
-        m_sim->reset();
-    m_sim.reset();
-    m_window.reset();
-    DialogAnswers::uninstall();
-    QFile::remove(m_callLog);
-}
 
 ZebCameraWindow* tst_ZebCameraWindowShading::open(const QString& name)
 {
-    m_info = cameraOf(name);
-    if (m_info.id == kUsbId)
-        m_sim->addCamera("ZK_U3V_IF_0", "id=" + m_info.id + ";model=ZKU-130M;features=blockShading;"
+    const ZebToolCamera camera = cameraOf(name);
+    if (camera.id == kUsbId)
+        m_sim->addCamera("ZK_U3V_IF_0", "id=" + camera.id + ";model=ZKU-130M;features=blockShading;"
                                         "sensorWidth=1280;sensorHeight=1024");
-    ZebSettings::instance().setValue("Settings", "LastUsedTLType", m_info.tl);
-    m_camera = zebPickCamera(m_window.get(), m_info.tl, m_info.row);
-    return m_camera;
+    return pick(camera);
 }
 
 void tst_ZebCameraWindowShading::statusAndSettings_data()
@@ -192,10 +90,10 @@ void tst_ZebCameraWindowShading::statusAndSettings()
 
     // The context menu at creation.
     QMenu* context = m_camera->imageView()->contextMenu();
-    QVERIFY(shadingEntry(context, "Enable Correction")->isChecked());
-    QVERIFY(shadingEntry(context, "Map 2 ")->isChecked());
-    QVERIFY(!shadingEntry(context, "Map 0 ")->isChecked());
-    QVERIFY(shadingEntry(context, "Map 2 ")->isEnabled());
+    QVERIFY(zebShadingEntry(context, "Enable Correction")->isChecked());
+    QVERIFY(zebShadingEntry(context, "Map 2 ")->isChecked());
+    QVERIFY(!zebShadingEntry(context, "Map 0 ")->isChecked());
+    QVERIFY(zebShadingEntry(context, "Map 2 ")->isEnabled());
 
     // The Assistants menu when it opens.
     setValue("Shading_Control", "0");
@@ -221,10 +119,10 @@ void tst_ZebCameraWindowShading::statusAndSettings()
     action("actionEnableShadingCorrection")->trigger();
     QCOMPARE(value("Shading_Control"), QByteArray("0"));
     // And so does the context menu.
-    shadingEntry(context, "Map 1 ")->trigger();
+    zebShadingEntry(context, "Map 1 ")->trigger();
     QCOMPARE(value("Shading_MapSelect"), QByteArray("1"));
-    shadingEntry(context, "Enable Correction")->setChecked(false);
-    shadingEntry(context, "Enable Correction")->trigger();
+    zebShadingEntry(context, "Enable Correction")->setChecked(false);
+    zebShadingEntry(context, "Enable Correction")->trigger();
     QCOMPARE(value("Shading_Control"), QByteArray("1"));
     QCOMPARE(shadingWrites(), (QStringList{"Shading_MapSelect=0", "Shading_MapSelect=2", "Shading_Control=1",
                                            "Shading_Control=0", "Shading_MapSelect=1", "Shading_Control=1"}));
@@ -246,7 +144,7 @@ void tst_ZebCameraWindowShading::statusAndSettings()
     action("actionGenerateShadingMap")->trigger();
     QTRY_VERIFY(tool->isVisible());
     tool->hide();
-    shadingEntry(context, "         Generate Map...")->trigger();
+    zebShadingEntry(context, "         Generate Map...")->trigger();
     QTRY_VERIFY(tool->isVisible());
 }
 
@@ -279,27 +177,15 @@ void tst_ZebCameraWindowShading::loadMapUploadsAndAsksToStore()
 
     QProgressDialog* progress = m_camera->uploadProgressDialog();
     QVERIFY(progress);
-    QList<int> shown;
-    bool visible = false;
-    connect(tool, &ZebShadingCorrection::actionViewerUpdateProcessBar, this, [&](bool done, int) {
-        if (!done) {
-            shown << progress->value();
-            visible = visible || progress->isVisible();
-        }
-    });
+    ZebProgressSeen shown;
+    zebWatchProgress(tool, progress, &shown);
     ZebMessageBoxCatcher boxes;
     boxes.answer(yes ? QMessageBox::Yes : QMessageBox::No);
     mark();
-    if (fromContextMenu) {
-        shadingEntry(m_camera->imageView()->contextMenu(), "         Load Map...")->trigger();
-    } else {
-        openAssistants();
-        action("actionLoadShadingMap")->trigger();
-    }
+    loadShadingMap(fromContextMenu);
 
     QCOMPARE(m_dialogs.captions.value(0), QStringLiteral("Import Map"));
-    QCOMPARE(boxes.titles().value(0), QStringLiteral("Upload Map To Camera"));
-    QCOMPARE(boxes.boxes().value(0).buttons, QMessageBox::Yes | QMessageBox::No);
+    zebCheckStoreQuestion(boxes);
     const QStringList log = zebReadLines(m_callLog).mid(m_mark);
     QCOMPARE(log.filter(QRegularExpression("^ZKDeviceWrite address=0x101.* length=504 ")).size(), 20);
     QCOMPARE(log.filter("ZKDeviceWrite address=0x10102760 length=160 ").size(), 1);
@@ -308,16 +194,14 @@ void tst_ZebCameraWindowShading::loadMapUploadsAndAsksToStore()
     QCOMPARE(m_sim->readRegisters(m_info.id, 0x10100000, 10240), tool->map().pack(m_info.bigEndian));
     QCOMPARE(value("Shading_Control"), QByteArray("1"));
     // The dialog followed the upload and went when it was done.
-    QVERIFY(visible);
-    QCOMPARE(shown.size(), 2560 + 21);
-    QCOMPARE(shown.value(2560 + 20), 98);
+    QVERIFY(shown.visible);
+    QCOMPARE(shown.values.size(), 2560 + 21);
+    QCOMPARE(shown.values.value(2560 + 20), 98);
     QVERIFY(!progress->isVisible());
     QCOMPARE(progress->windowTitle(), QStringLiteral("Uploading Map..."));
     QCOMPARE(progress->labelText(), QStringLiteral(" Upload Map To Camera...... "));
     // Yes stores the user set and says so.
-    QCOMPARE(boxes.count(), yes ? 2 : 1);
-    if (yes)
-        QCOMPARE(boxes.last().title, QStringLiteral("User Set Control    "));
+    zebCheckUserSetStored(boxes, yes);
 }
 
 // A selection the camera does not give leaves the map entries as they were.
@@ -334,7 +218,7 @@ void tst_ZebCameraWindowShading::unreadableSelectionChecksNoMap()
     QCOMPARE(status.size(), 1);
     QCOMPARE(status.first().at(1).toInt(), -1);
     QVERIFY(action("actionSelectMap2")->isChecked());
-    QVERIFY(shadingEntry(m_camera->imageView()->contextMenu(), "Map 2 ")->isChecked());
+    QVERIFY(zebShadingEntry(m_camera->imageView()->contextMenu(), "Map 2 ")->isChecked());
 }
 
 void tst_ZebCameraWindowShading::noBlockShadingWindowForNonUniformShading()
