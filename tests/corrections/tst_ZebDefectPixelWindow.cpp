@@ -1,13 +1,10 @@
 // The defect-pixel window's image series, thresholds and map generation,
 // driven over the simulated cameras with BMP series written by the test.
 
-#include "DialogAnswers.h"
-#include "ZebCamera.h"
+#include "ZebCorrectionWindowFixture.h"
 #include "ZebDefectPixelCorrection.h"
 #include "ZebPixmapLabel.h"
 #include "ZebSettings.h"
-#include "ZebSimSdk.h"
-#include "ZebTestCamera.h"
 #include "ZebTestSupport.h"
 
 #include <QLineEdit>
@@ -16,7 +13,6 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -37,20 +33,10 @@ QVector<QPoint> deadPixels()
     return {{100, 0}, {1200, 50}, {33, 300}, {800, 400}, {2, 512}, {1278, 512}, {444, 900}, {0, 1000}, {700, 1020}};
 }
 
-QImage greyIndexed(int w, int h)
-{
-    QImage image(w, h, QImage::Format_Indexed8);
-    QVector<QRgb> grey;
-    for (int i = 0; i < 256; ++i)
-        grey << qRgb(i, i, i);
-    image.setColorTable(grey);
-    return image;
-}
-
 // A noisy flat image with planted pixels.
 QImage seriesImage(QRandomGenerator& rng, int level, const QVector<QPoint>& planted, int plantedLevel)
 {
-    QImage image = greyIndexed(kWidth, kHeight);
+    QImage image = zebGreyIndexed(kWidth, kHeight);
     for (int y = 0; y < kHeight; ++y) {
         uchar* row = image.scanLine(y);
         for (int x = 0; x < kWidth; ++x)
@@ -80,15 +66,15 @@ QString pointsText(QVector<QPoint> points)
 }
 } // namespace
 
-class tst_ZebDefectPixelWindow : public QObject
+class tst_ZebDefectPixelWindow : public QObject, public ZebCorrectionWindowFixture<ZebDefectPixelCorrection>
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void cleanupTestCase() { m_sim.unload(); }
     void init();
-    void cleanup();
+    void cleanup() { stopSdk(); }
 
     void plantedDefects_data();
     void plantedDefects();
@@ -104,34 +90,7 @@ private slots:
 
 private:
     ZebDefectPixelCorrection* makeTool(const QByteArray& id);
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return m_tool->findChild<T*>(QLatin1String(name));
-    }
-    // Adds the files through the list's Add button.
-    void addFiles(const char* button, const QStringList& paths)
-    {
-        m_dialogs.addFiles(paths);
-        child<QPushButton>(button)->click();
-    }
-    static void selectAll(QListWidget* list)
-    {
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSelected(true);
-    }
-    QString saveImage(const QString& name, const QImage& image)
-    {
-        const QString path = m_tmp.filePath(name);
-        image.save(path, "BMP");
-        return path;
-    }
 
-    ZebSimSdk m_sim;
-    ZebTestCamera m_camera;
-    QTemporaryDir m_tmp;
-    DialogAnswers m_dialogs;
-    QPointer<ZebDefectPixelCorrection> m_tool;
     QStringList m_dark;
     QStringList m_bright;
     QString m_other;  // 1024 x 768
@@ -147,36 +106,17 @@ void tst_ZebDefectPixelWindow::initTestCase()
         m_bright << saveImage(QStringLiteral("bright_%1.bmp").arg(i, 2, 10, QLatin1Char('0')),
                               seriesImage(rng, 128, deadPixels(), 0));
     }
-    QImage other = greyIndexed(1024, 768);
-    other.fill(50);
-    m_other = saveImage(QStringLiteral("other.bmp"), other);
+    m_other = saveImage(QStringLiteral("other.bmp"), zebFlatGrey(1024, 768, 50));
     // What was written reads back as the window needs it.
     QImage back(m_dark.first());
     QCOMPARE(back.format(), QImage::Format_Indexed8);
     QCOMPARE(back.size(), QSize(kWidth, kHeight));
 }
 
-void tst_ZebDefectPixelWindow::cleanupTestCase()
-{
-    m_sim.unload();
-}
-
 void tst_ZebDefectPixelWindow::init()
 {
-    QVERIFY(m_sim.load());
-    m_sim->reset();
-    m_dialogs = DialogAnswers();
-    m_dialogs.install();
+    startSdk();
     ZebSettings::instance().setValue("Directory", "PDCSettingsFileDir", m_tmp.path());
-}
-
-void tst_ZebDefectPixelWindow::cleanup()
-{
-    delete m_tool;
-    m_camera.close();
-    m_sim->reset();
-    m_sim.unload();
-    DialogAnswers::uninstall();
 }
 
 ZebDefectPixelCorrection* tst_ZebDefectPixelWindow::makeTool(const QByteArray& id)
@@ -184,8 +124,7 @@ ZebDefectPixelCorrection* tst_ZebDefectPixelWindow::makeTool(const QByteArray& i
     if (id == kSmall)
         m_sim->addCamera("ZK_GEV_IF_0", "id=" + id + ";model=ZKG-140M;serial=0000C10;features=defectPixel;"
                                         "defectPixelCapacity=10");
-    ZebCamera* camera = m_camera.open(
-        [&](const ZebCameraInfo& info) { return QByteArray(info.deviceInfo.id) == id; }, ZK_ACCESS_CONTROL);
+    ZebCamera* camera = openCamera(id);
     if (!camera)
         return nullptr;
     m_tool = new ZebDefectPixelCorrection(camera->deviceFeatureManager(), camera->remoteDeviceFeatureManager(),

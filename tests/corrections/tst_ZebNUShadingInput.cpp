@@ -1,6 +1,7 @@
 // The non-uniform shading inputs: running means against brute-force sums,
 // offset and gain maps, the camera words and the map file.
 
+#include "ZebGreyImages.h"
 #include "ZebNUShadingInput.h"
 #include "ZebNUShadingMapFile.h"
 
@@ -13,19 +14,9 @@
 #include <cstring>
 
 namespace {
-QImage indexedImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_Indexed8);
-    QVector<QRgb> grey;
-    for (int i = 0; i < 256; ++i)
-        grey << qRgb(i, i, i);
-    image.setColorTable(grey);
-    return image;
-}
-
 QImage randomImage(QRandomGenerator& rng, int w, int h, bool colour)
 {
-    QImage image = colour ? QImage(w, h, QImage::Format_RGB32) : indexedImage(w, h);
+    QImage image = colour ? QImage(w, h, QImage::Format_RGB32) : zebGreyIndexed(w, h);
     for (int y = 0; y < h; ++y) {
         if (colour) {
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -54,8 +45,8 @@ quint32 greyOf(const QImage& image, int x, int y)
 ZebNUShadingInput inputWithMean(const QVector<int>& twiceMean, int w, int h, QImage* meanOut = nullptr)
 {
     ZebNUShadingInput input;
-    QImage a = indexedImage(w, h);
-    QImage b = indexedImage(w, h);
+    QImage a = zebGreyIndexed(w, h);
+    QImage b = zebGreyIndexed(w, h);
     for (int i = 0; i < w * h; ++i) {
         const int total = twiceMean.at(i);
         a.scanLine(i / w)[i % w] = uchar(total / 2);
@@ -288,8 +279,8 @@ void tst_ZebNUShadingInput::mapsOfALargeSensorMatchAPixelByPixelReference()
     QImage darkMean(w, h, QImage::Format_Grayscale8);
     QImage brightMean(w, h, QImage::Format_Grayscale8);
     for (int i = 0; i < 3; ++i) {
-        QImage d = indexedImage(w, h);
-        QImage b = indexedImage(w, h);
+        QImage d = zebGreyIndexed(w, h);
+        QImage b = zebGreyIndexed(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 d.scanLine(y)[x] = uchar(rng.bounded(40));

@@ -1,15 +1,12 @@
 // The non-uniform shading window over the simulated cameras: image series,
 // target edits, generation, the map file and the upload of the map words.
 
-#include "DialogAnswers.h"
-#include "ZebCamera.h"
+#include "ZebCorrectionWindowFixture.h"
 #include "ZebFeatureWrites.h"
 #include "ZebNUShadingCorrection.h"
 #include "ZebNUShadingMapFile.h"
 #include "ZebPixmapLabel.h"
 #include "ZebSettings.h"
-#include "ZebSimSdk.h"
-#include "ZebTestCamera.h"
 #include "ZebTestSupport.h"
 
 #include <QFile>
@@ -19,7 +16,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -32,27 +28,10 @@ const QByteArray kNoBuffer = "ZKG500N-0000N02"; // GEV added in the test, withou
 constexpr quint64 kMapRegister = 0x10100000;
 constexpr int kSide = 100;
 
-QImage greyIndexed(int w, int h)
-{
-    QImage image(w, h, QImage::Format_Indexed8);
-    QVector<QRgb> grey;
-    for (int i = 0; i < 256; ++i)
-        grey << qRgb(i, i, i);
-    image.setColorTable(grey);
-    return image;
-}
-
-QImage flat(int w, int h, int level)
-{
-    QImage image = greyIndexed(w, h);
-    image.fill(uint(level));
-    return image;
-}
-
 // A vignetted scene: level at the centre, falling off to the corners.
 QImage vignetted(int w, int h, int level, int seed)
 {
-    QImage image = greyIndexed(w, h);
+    QImage image = zebGreyIndexed(w, h);
     for (int y = 0; y < h; ++y) {
         uchar* row = image.scanLine(y);
         for (int x = 0; x < w; ++x) {
@@ -99,15 +78,15 @@ QStringList mapWrites(const QStringList& lines)
 }
 } // namespace
 
-class tst_ZebNUShadingWindow : public QObject
+class tst_ZebNUShadingWindow : public QObject, public ZebCorrectionWindowFixture<ZebNUShadingCorrection>
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void cleanupTestCase() { m_sim.unload(); }
     void init();
-    void cleanup();
+    void cleanup() { stopSdk(); }
 
     void windowAsBuilt();
     void listsAndSizes();
@@ -131,21 +110,6 @@ private slots:
 
 private:
     ZebNUShadingCorrection* makeTool(const QByteArray& id);
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return m_tool->findChild<T*>(QLatin1String(name));
-    }
-    void addFiles(const char* button, const QStringList& paths)
-    {
-        m_dialogs.addFiles(paths);
-        child<QPushButton>(button)->click();
-    }
-    static void selectAll(QListWidget* list)
-    {
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setSelected(true);
-    }
     // Presses the first item (enabling Delete), selects every item and deletes.
     void deleteAll(const char* list, const char* button)
     {
@@ -156,12 +120,6 @@ private:
         QVERIFY(child<QPushButton>(button)->isEnabled());
         selectAll(widget);
         child<QPushButton>(button)->click();
-    }
-    QString saveImage(const QString& name, const QImage& image)
-    {
-        const QString path = m_tmp.filePath(name);
-        image.save(path, "BMP");
-        return path;
     }
     QString saveFile(const QString& name, const QByteArray& bytes)
     {
@@ -185,13 +143,7 @@ private:
         return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(4 * a.size())) == 0;
     }
 
-    ZebSimSdk m_sim;
     ZebCallLog m_calls;
-    ZebTestCamera m_camera;
-    ZebCamera* m_cam = nullptr;
-    QTemporaryDir m_tmp;
-    DialogAnswers m_dialogs;
-    QPointer<ZebNUShadingCorrection> m_tool;
     QStringList m_dark;   // 100 x 100, level 10 (offset 6.0 for target 16)
     QStringList m_bright; // 100 x 100, vignetted around 110
     QString m_flatBright; // 100 x 100, 110 everywhere
@@ -203,37 +155,19 @@ void tst_ZebNUShadingWindow::initTestCase()
     QVERIFY(m_tmp.isValid());
     QVERIFY(m_calls.isValid());
     for (int i = 0; i < 3; ++i) {
-        m_dark << saveImage(QStringLiteral("dark_%1.bmp").arg(i), flat(kSide, kSide, 10));
+        m_dark << saveImage(QStringLiteral("dark_%1.bmp").arg(i), zebFlatGrey(kSide, kSide, 10));
         m_bright << saveImage(QStringLiteral("bright_%1.bmp").arg(i), vignetted(kSide, kSide, 130, i));
     }
-    m_flatBright = saveImage(QStringLiteral("bright_flat.bmp"), flat(kSide, kSide, 110));
-    m_other = saveImage(QStringLiteral("other.bmp"), flat(64, 48, 50));
+    m_flatBright = saveImage(QStringLiteral("bright_flat.bmp"), zebFlatGrey(kSide, kSide, 110));
+    m_other = saveImage(QStringLiteral("other.bmp"), zebFlatGrey(64, 48, 50));
     QCOMPARE(QImage(m_dark.first()).format(), QImage::Format_Indexed8);
-}
-
-void tst_ZebNUShadingWindow::cleanupTestCase()
-{
-    m_sim.unload();
 }
 
 void tst_ZebNUShadingWindow::init()
 {
-    QVERIFY(m_sim.load());
-    m_sim->reset();
-    m_dialogs = DialogAnswers();
-    m_dialogs.install();
+    startSdk();
     ZebSettings::instance().setValue("Directory", "SHCSettingsFileDir", m_tmp.path());
     ZebSettings::instance().setValue("Directory", "PDCSettingsFileDir", QString());
-}
-
-void tst_ZebNUShadingWindow::cleanup()
-{
-    delete m_tool;
-    m_camera.close();
-    m_cam = nullptr;
-    m_sim->reset();
-    m_sim.unload();
-    DialogAnswers::uninstall();
 }
 
 ZebNUShadingCorrection* tst_ZebNUShadingWindow::makeTool(const QByteArray& id)
@@ -243,9 +177,7 @@ ZebNUShadingCorrection* tst_ZebNUShadingWindow::makeTool(const QByteArray& id)
     if (id == kNoBuffer)
         m_sim->addCamera("ZK_GEV_IF_0", "id=" + id + ";model=ZKG-500N;serial=0000N02;features=nuShading;"
                                         "shadingMapBuffer=false");
-    m_cam = m_camera.open([&](const ZebCameraInfo& info) { return QByteArray(info.deviceInfo.id) == id; },
-                          ZK_ACCESS_CONTROL);
-    if (!m_cam)
+    if (!openCamera(id))
         return nullptr;
     m_tool = new ZebNUShadingCorrection(m_cam->deviceFeatureManager(), m_cam->remoteDeviceFeatureManager(),
                                         QString::fromLatin1(id), id != kUsb, nullptr);
@@ -355,10 +287,10 @@ void tst_ZebNUShadingWindow::listsAndSizes()
 void tst_ZebNUShadingWindow::deleteKeepsChangedFiles()
 {
     QVERIFY(makeTool(kColour));
-    const QString changing = saveImage(QStringLiteral("changing.bmp"), flat(kSide, kSide, 20));
+    const QString changing = saveImage(QStringLiteral("changing.bmp"), zebFlatGrey(kSide, kSide, 20));
     addFiles("btnAddDarkImage", {m_dark[0], changing});
     QCOMPARE(m_tool->darkInput().mean().value(0), 15.0f);
-    saveImage(QStringLiteral("changing.bmp"), flat(kSide, kSide, 90));
+    saveImage(QStringLiteral("changing.bmp"), zebFlatGrey(kSide, kSide, 90));
     auto* dark = child<QListWidget>("listDarkImagePath");
     ZebMessageBoxCatcher boxes;
     deleteAll("listDarkImagePath", "btnDeleteDarkImage");

@@ -2,21 +2,17 @@
 // and its mean, map generation, the map file, the upload block by block in
 // the camera's byte order, the lock and the camera's refusals.
 
-#include "DialogAnswers.h"
-#include "ZebCamera.h"
+#include "ZebCorrectionWindowFixture.h"
 #include "ZebFeatureManager.h"
 #include "ZebPixmapLabel.h"
 #include "ZebSettings.h"
 #include "ZebShadingCorrection.h"
-#include "ZebSimSdk.h"
-#include "ZebTestCamera.h"
 #include "ZebTestSupport.h"
 
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -31,20 +27,10 @@ constexpr quint64 kAlignY = 0x105FFFC8;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-QImage indexed(int w, int h)
-{
-    QImage image(w, h, QImage::Format_Indexed8);
-    QVector<QRgb> grey;
-    for (int i = 0; i < 256; ++i)
-        grey << qRgb(i, i, i);
-    image.setColorTable(grey);
-    return image;
-}
-
 // A flat scene seen through a lens that darkens the corners.
 QImage vignetted(int level, int w = kWidth, int h = kHeight)
 {
-    QImage image = indexed(w, h);
+    QImage image = zebGreyIndexed(w, h);
     const double cx = (w - 1) / 2.0;
     const double cy = (h - 1) / 2.0;
     const double r2 = cx * cx + cy * cy;
@@ -58,28 +44,21 @@ QImage vignetted(int level, int w = kWidth, int h = kHeight)
     return image;
 }
 
-QImage flat(int w, int h, int level)
-{
-    QImage image = indexed(w, h);
-    image.fill(uint(level));
-    return image;
-}
-
 QString numberLine(const QString& line)
 {
     return line.section(QLatin1Char(' '), 0, 2);
 }
 } // namespace
 
-class tst_ZebShadingCorrection : public QObject
+class tst_ZebShadingCorrection : public QObject, public ZebCorrectionWindowFixture<ZebShadingCorrection>
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void cleanupTestCase() { m_sim.unload(); }
     void init();
-    void cleanup();
+    void cleanup() { stopSdk(); }
 
     void windowAsBuilt();
     void alignmentFromTheRegisters_data();
@@ -103,29 +82,14 @@ private slots:
 
 private:
     ZebShadingCorrection* makeTool(const QByteArray& id);
-    template <typename T>
-    T* child(const char* name) const
-    {
-        return m_tool->findChild<T*>(QLatin1String(name));
-    }
     QListWidget* list() const { return child<QListWidget>("listImagePath"); }
-    void addFiles(const QStringList& paths)
-    {
-        m_dialogs.addFiles(paths);
-        child<QPushButton>("btnAddImage")->click();
-    }
+    void addFiles(const QStringList& paths) { ZebCorrectionWindowFixture::addFiles("btnAddImage", paths); }
     void selectAllAndDelete()
     {
         for (int i = 0; i < list()->count(); ++i)
             list()->item(i)->setSelected(true);
         child<QPushButton>("btnDeleteImage")->setEnabled(true);
         child<QPushButton>("btnDeleteImage")->click();
-    }
-    QString saveImage(const QString& name, const QImage& image)
-    {
-        const QString path = m_tmp.filePath(name);
-        image.save(path, "BMP");
-        return path;
     }
     // A map in the window: the mean of one vignetted image, generated.
     void generate()
@@ -155,12 +119,6 @@ private:
     QByteArray value(const char* name) const { return m_sim->value(m_cam->remoteDeviceHandle(), name); }
 
     ZebCallLog m_log;
-    ZebSimSdk m_sim;
-    ZebTestCamera m_camera;
-    ZebCamera* m_cam = nullptr;
-    QTemporaryDir m_tmp;
-    DialogAnswers m_dialogs;
-    QPointer<ZebShadingCorrection> m_tool;
     QStringList m_vignetted;  // three vignetted 8-bit images, 1280 x 1024
     QString m_rgb;            // 24-bit, 1280 x 1024
     QString m_other;          // 640 x 480
@@ -175,34 +133,16 @@ void tst_ZebShadingCorrection::initTestCase()
     QImage rgb(kWidth, kHeight, QImage::Format_RGB888);
     rgb.fill(QColor(30, 60, 90));
     m_rgb = saveImage("rgb.bmp", rgb);
-    m_other = saveImage("other.bmp", flat(640, 480, 50));
+    m_other = saveImage("other.bmp", zebFlatGrey(640, 480, 50));
     QCOMPARE(QImage(m_rgb).format(), QImage::Format_RGB32);
     QCOMPARE(QImage(m_vignetted.first()).format(), QImage::Format_Indexed8);
 }
 
-void tst_ZebShadingCorrection::cleanupTestCase()
-{
-    m_sim.unload();
-}
-
 void tst_ZebShadingCorrection::init()
 {
-    QVERIFY(m_sim.load());
-    m_sim->reset();
-    m_dialogs = DialogAnswers();
-    m_dialogs.install();
+    startSdk();
     ZebSettings::instance().setValue("Directory", "SHCSettingsFileDir", m_tmp.path());
     ZebSettings::instance().setValue("Directory", "PDCSettingsFileDir", m_tmp.path());
-}
-
-void tst_ZebShadingCorrection::cleanup()
-{
-    delete m_tool;
-    m_camera.close();
-    m_cam = nullptr;
-    m_sim->reset();
-    m_sim.unload();
-    DialogAnswers::uninstall();
 }
 
 ZebShadingCorrection* tst_ZebShadingCorrection::makeTool(const QByteArray& id)
@@ -212,9 +152,7 @@ ZebShadingCorrection* tst_ZebShadingCorrection::makeTool(const QByteArray& id)
                                         "sensorWidth=1280;sensorHeight=1024");
     if (id == kRevision3)
         m_sim->addCamera("ZK_GEV_IF_0", "id=" + id + ";model=ZKG-130M;features=blockShading;shadingRevision=3");
-    m_cam = m_camera.open([&](const ZebCameraInfo& info) { return QByteArray(info.deviceInfo.id) == id; },
-                          ZK_ACCESS_CONTROL);
-    if (!m_cam)
+    if (!openCamera(id))
         return nullptr;
     m_tool = new ZebShadingCorrection(m_cam->deviceFeatureManager(), m_cam->remoteDeviceFeatureManager(),
                                       QString::fromLatin1(id), id != kUsb, nullptr);
@@ -352,7 +290,7 @@ void tst_ZebShadingCorrection::mixedFormatsInOneMean()
 {
     QVERIFY(makeTool(kMono));
     ZebMessageBoxCatcher boxes;
-    const QString eight = saveImage("eight.bmp", flat(kWidth, kHeight, 100));
+    const QString eight = saveImage("eight.bmp", zebFlatGrey(kWidth, kHeight, 100));
     addFiles({m_rgb, eight});
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(list()->count(), 2);
@@ -380,13 +318,13 @@ void tst_ZebShadingCorrection::mixedFormatsInOneMean()
 void tst_ZebShadingCorrection::deleteKeepsUnreadableAndChangedFiles()
 {
     QVERIFY(makeTool(kMono));
-    const QString a = saveImage("a.bmp", flat(kWidth, kHeight, 10));
-    const QString b = saveImage("b.bmp", flat(kWidth, kHeight, 13));
-    const QString c = saveImage("c.bmp", flat(kWidth, kHeight, 40));
+    const QString a = saveImage("a.bmp", zebFlatGrey(kWidth, kHeight, 10));
+    const QString b = saveImage("b.bmp", zebFlatGrey(kWidth, kHeight, 13));
+    const QString c = saveImage("c.bmp", zebFlatGrey(kWidth, kHeight, 40));
     addFiles({a, b, c});
     QCOMPARE(int(m_tool->meanImage().constScanLine(0)[0]), 21);
     // b changes on disk, c goes away.
-    QVERIFY(flat(kWidth, kHeight, 200).save(b, "BMP"));
+    QVERIFY(zebFlatGrey(kWidth, kHeight, 200).save(b, "BMP"));
     QVERIFY(QFile::remove(c));
     ZebMessageBoxCatcher boxes;
     selectAllAndDelete();
@@ -400,7 +338,7 @@ void tst_ZebShadingCorrection::deleteKeepsUnreadableAndChangedFiles()
     QCOMPARE(boxes.boxes().value(0).text, c + "Failed!");
     QVERIFY(boxes.boxes().value(1).text.contains(b));
     // Put back as it was, b leaves; c's share stays in the mean.
-    QVERIFY(flat(kWidth, kHeight, 13).save(b, "BMP"));
+    QVERIFY(zebFlatGrey(kWidth, kHeight, 13).save(b, "BMP"));
     selectAllAndDelete();
     QCOMPARE(list()->count(), 1);
     QCOMPARE(int(m_tool->meanImage().constScanLine(0)[0]), 40);
