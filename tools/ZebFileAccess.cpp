@@ -48,6 +48,7 @@ ZebFileAccess::ZebFileAccess(ZebFeatureManager* deviceFeatures, ZebFeatureManage
     // Without a selector the window stays the bare form and only hides when closed.
     if (!remoteDeviceFeatures->FindByName(QStringLiteral("FileSelector")))
         return;
+    m_wired = true;
     _fillSelector();
     setWindowTitle(QStringLiteral("File Access Control (") + cameraId + QLatin1Char(')'));
     m_callbackRegistered = deviceFeatures->_registerCallback() == 0;
@@ -263,6 +264,8 @@ void ZebFileAccess::_startTask(const std::function<void(ZebFileTask&)>& body)
 
 void ZebFileAccess::on_btnSave_clicked()
 {
+    if (!m_wired)
+        return;
     const QString selector = ui->comboBox->currentText();
     if (selector != kUserfile) {
         // A single-file entry is reached by the entry alone.
@@ -319,6 +322,8 @@ void ZebFileAccess::on_btnSave_clicked()
 
 void ZebFileAccess::SaveFileAs()
 {
+    if (!m_wired)
+        return;
     const QString start = _startFolder();
     const QString path = ZebFileDialog::getSaveFileName(nullptr, QStringLiteral("Download File As"), start,
                                                         QStringLiteral("*"));
@@ -333,6 +338,8 @@ void ZebFileAccess::SaveFileAs()
 
 void ZebFileAccess::on_btnUpload_clicked()
 {
+    if (!m_wired)
+        return;
     ui->fileAccessProgressBar->hide();
     const QStringList paths =
         ZebFileDialog::getOpenFileNames(nullptr, QStringLiteral("Upload Files"), _startFolder(), QString());
@@ -346,6 +353,8 @@ void ZebFileAccess::on_btnUpload_clicked()
 
 void ZebFileAccess::on_btnFirwUpgrade_clicked()
 {
+    if (!m_wired)
+        return;
     ui->fileAccessProgressBar->hide();
     const QString path = ZebFileDialog::getOpenFileName(nullptr, QStringLiteral("Firmware Upgrade"), _startFolder(),
                                                         QStringLiteral("ge3 (*.ge3)"));
@@ -364,6 +373,8 @@ void ZebFileAccess::on_btnFirwUpgrade_clicked()
 
 void ZebFileAccess::on_btnDelete_clicked()
 {
+    if (!m_wired)
+        return;
     ui->btnDelete->setFocus();
     const QList<QTreeWidgetItem*> selected = ui->treeWidget->selectedItems();
     for (QWidget* w : std::initializer_list<QWidget*>{ui->btnSave, ui->btnDelete, ui->btnUpload, ui->comboBox})

@@ -79,5 +79,8 @@ private:
     QString m_taskHeading;                // "Download failed:" ... of the running task
     QString m_transferFile;               // the file whose progress is shown
     bool m_callbackRegistered = false;
+    // The camera has FileSelector: the window is wired for transfers. The bare
+    // form's buttons start nothing (no task would ever be finished).
+    bool m_wired = false;
     bool m_waitCursor = false;            // the firmware task's override cursor
 };

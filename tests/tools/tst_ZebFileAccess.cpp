@@ -75,9 +75,11 @@ private slots:
     void unsafeCameraNamesWriteNothingOutsideTheFolder_data();
     void unsafeCameraNamesWriteNothingOutsideTheFolder();
     void failedNameReadLeavesTheRowOut();
+    void downloadReplacesALinkNotWhatItPointsTo();
     void closingDuringADownloadWaitsForTheFileInProgress();
     void contextMenuSavesOneFileAs();
     void cameraWithoutFileSelectorKeepsTheBareForm();
+    void bareFormButtonsStartNothing();
     void screenshot();
 
 private:
@@ -752,6 +754,40 @@ void tst_ZebFileAccess::unsafeCameraNamesWriteNothingOutsideTheFolder()
     QCOMPARE(m_calls.sinceMark().filter(QRegularExpression("^ZKDeviceSaveFile")).size(), 1);
 }
 
+void tst_ZebFileAccess::downloadReplacesALinkNotWhatItPointsTo()
+{
+    // Links in the chosen folder named like camera files: one to a file
+    // outside, one to a folder outside, one dangling.
+    QVERIFY(open("files=a.txt:100, b.txt:200, c.txt:300"));
+    const QString folder = m_dir->filePath(QStringLiteral("dl"));
+    const QString outside = m_dir->filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(outside + QStringLiteral("/sub")));
+    QVERIFY(zebWriteFile(outside + QStringLiteral("/target.txt"), "outside"));
+    QVERIFY(QFile::link(outside + QStringLiteral("/target.txt"), QDir(folder).filePath("a.txt")));
+    QVERIFY(QFile::link(outside + QStringLiteral("/sub"), QDir(folder).filePath("b.txt")));
+    QVERIFY(QFile::link(outside + QStringLiteral("/missing.txt"), QDir(folder).filePath("c.txt")));
+    auto w = window();
+    select(w.get(), {"a.txt", "b.txt", "c.txt"});
+    ZebMessageBoxCatcher boxes;
+    boxes.answer(QMessageBox::Yes); // replace both clashes
+    m_dialogs.paths << folder;
+    w->on_btnSave_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isTaskRunning(), 20000);
+    QCOMPARE(zebReadFile(outside + QStringLiteral("/target.txt")), QByteArray("outside"));
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"sub", "target.txt"}));
+    QCOMPARE(QDir(outside + QStringLiteral("/sub")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(!QFileInfo(QDir(folder).filePath("a.txt")).isSymLink());
+    QCOMPARE(zebReadFile(QDir(folder).filePath("a.txt")), cameraBytes("a.txt", 100));
+    QVERIFY(!QFileInfo(QDir(folder).filePath("c.txt")).isSymLink());
+    QCOMPARE(zebReadFile(QDir(folder).filePath("c.txt")), cameraBytes("c.txt", 300));
+    // The link to a folder is no file to replace: refused and named.
+    QVERIFY(QFileInfo(QDir(folder).filePath("b.txt")).isSymLink());
+    QCOMPARE(boxes.last().text, QStringLiteral("Download failed:\nb.txt"));
+}
+
 void tst_ZebFileAccess::failedNameReadLeavesTheRowOut()
 {
     QVERIFY(open("files=a.txt:100, b.txt:200, c.txt:300"));
@@ -909,6 +945,32 @@ void tst_ZebFileAccess::cameraWithoutFileSelectorKeepsTheBareForm()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(w);
     delete w.data();
+}
+
+void tst_ZebFileAccess::bareFormButtonsStartNothing()
+{
+    // The buttons of the bare form are there and can be clicked; with no
+    // selector there is nothing to transfer, and nothing may hang.
+    QVERIFY(open("fileSelector=none"));
+    const QString local = m_dir->filePath(QStringLiteral("camera.ge3"));
+    QVERIFY(zebWriteFile(local, "KRVFW image"));
+    auto w = window();
+    ZebMessageBoxCatcher boxes;
+    show(w.get(), boxes);
+    m_calls.mark();
+    for (const char* name : {"btnSave", "btnUpload", "btnFirwUpgrade", "btnDelete"}) {
+        auto* button = child<QPushButton>(w.get(), name);
+        QVERIFY2(button->isVisible() && button->isEnabled(), name);
+        m_dialogs.paths << local;
+        m_dialogs.addFiles({local});
+        button->click();
+        QVERIFY2(!w->isTaskRunning(), name);
+        QVERIFY2(QApplication::overrideCursor() == nullptr, name);
+        QVERIFY2(button->isEnabled(), name);
+        m_dialogs.paths.clear();
+    }
+    QCOMPARE(m_calls.sinceMark().filter(QRegularExpression("^ZKDevice(Save|Load|Delete)File")).size(), 0);
+    QCOMPARE(boxes.count(), 0);
 }
 
 // ---- Pictures -------------------------------------------------------------
