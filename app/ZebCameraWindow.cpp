@@ -1263,6 +1263,9 @@ void ZebCameraWindow::_releaseCamera()
     m_propertyWidget->setEnabled(false);
     m_imageView->setToolActionsEnabled(false);
     delete m_eventViewer.data();
+    // The camera and its managers go at once; a transfer must not outlive them.
+    if (m_fileAccess)
+        m_fileAccess->releaseCamera();
     m_currentBuffer = nullptr;
     if (m_dataStream) {
         disconnect(m_propertyWidget, &ZebPropertyWidget::autoSaveEnable, m_dataStream,

@@ -76,19 +76,38 @@ ZebFileAccess::ZebFileAccess(ZebFeatureManager* deviceFeatures, ZebFeatureManage
 
 ZebFileAccess::~ZebFileAccess()
 {
+    _unhook();
+    delete ui;
+}
+
+void ZebFileAccess::releaseCamera()
+{
+    _unhook();
+    deviceFeatures = nullptr;
+    remoteDeviceFeatures = nullptr;
+    m_wired = false;
+    _setControlsEnabled(false);
+}
+
+void ZebFileAccess::_unhook()
+{
+    if (!deviceFeatures)
+        return;
     // No progress call reaches the window while it waits below.
     if (m_callbackRegistered)
         deviceFeatures->_forwardToSdk(deviceFeatures, &ZebFeatureManager::_fileAccessCallback);
+    m_callbackRegistered = false;
     disconnect(&watcher, nullptr, this, nullptr);
     if (m_task)
         m_task->cancel();
     future.waitForFinished();
+    m_task.reset();
     if (m_waitCursor)
         QApplication::restoreOverrideCursor();
+    m_waitCursor = false;
     disconnect(deviceFeatures, &ZebFeatureManager::updateTransferProcess, this,
                &ZebFileAccess::progressBar_valueChanged);
     disconnect(this, &ZebFileAccess::deviceReset, this, &ZebFileAccess::setDeviceReset);
-    delete ui;
 }
 
 QString ZebFileAccess::_fileSizeText(qint64 bytes)
@@ -146,6 +165,8 @@ void ZebFileAccess::_setControlsEnabled(bool enabled)
 
 void ZebFileAccess::on_comboBox_currentIndexChanged(int)
 {
+    if (!remoteDeviceFeatures)
+        return;
     const QString entry = ui->comboBox->currentText();
     remoteDeviceFeatures->SetValueEnum(QStringLiteral("FileSelector"), entry, true);
     if (entry == kFirmware) {
@@ -170,6 +191,8 @@ void ZebFileAccess::on_comboBox_currentIndexChanged(int)
 
 void ZebFileAccess::_refreshFileList()
 {
+    if (!remoteDeviceFeatures)
+        return; // the camera is gone: the controls stay off
     ui->btnUpload->setEnabled(true);
     ui->comboBox->setEnabled(true);
     ui->btnFirwUpgrade->setEnabled(true);
@@ -253,6 +276,8 @@ void ZebFileAccess::_storeFolder(const QString& folder, const QString& comparedW
 
 void ZebFileAccess::_startTask(const std::function<void(ZebFileTask&)>& body)
 {
+    if (!m_wired)
+        return; // the camera went while a dialog was open
     m_task = std::make_shared<ZebFileTask>(deviceFeatures);
     transferTotal = 0;
     m_transferFile.clear();
@@ -358,7 +383,7 @@ void ZebFileAccess::on_btnFirwUpgrade_clicked()
     ui->fileAccessProgressBar->hide();
     const QString path = ZebFileDialog::getOpenFileName(nullptr, QStringLiteral("Firmware Upgrade"), _startFolder(),
                                                         QStringLiteral("ge3 (*.ge3)"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !m_wired)
         return;
     ui->label_6->setText(QStringLiteral("firmware update might take more than one minute."));
     ui->label_6->show();
@@ -392,6 +417,8 @@ void ZebFileAccess::on_btnDelete_clicked()
         _refreshFileList();
         return;
     }
+    if (!m_wired)
+        return; // the camera went while the box was open
     const QString selector = ui->comboBox->currentText();
     QStringList failed;
     for (QTreeWidgetItem* item : selected) {
@@ -472,6 +499,8 @@ void ZebFileAccess::progressBar_valueChanged(qlonglong remaining, QString fileNa
 
 void ZebFileAccess::setDeviceReset()
 {
+    if (!remoteDeviceFeatures)
+        return;
     remoteDeviceFeatures->SetValue(QStringLiteral("DeviceReset"), 1, false);
 }
 

@@ -34,6 +34,9 @@ public:
     static QString _fileSizeText(qint64 bytes);
 
     bool isTaskRunning() const { return m_task != nullptr; }
+    // The camera goes now: ends the transfer after the file in progress (as
+    // closing does), lets go of the managers and leaves the controls off.
+    void releaseCamera();
     QAction* saveAsAction() const { return m_saveAsAction; }
 
 signals:
@@ -53,6 +56,9 @@ public slots:
 
 private:
     void _refreshFileList();
+    // Unregisters the progress callback, cancels and waits for the task,
+    // drops the connections to the managers.
+    void _unhook();
     void _fillSelector();
     void _shrink();
     void _growToFit();
@@ -79,8 +85,9 @@ private:
     QString m_taskHeading;                // "Download failed:" ... of the running task
     QString m_transferFile;               // the file whose progress is shown
     bool m_callbackRegistered = false;
-    // The camera has FileSelector: the window is wired for transfers. The bare
-    // form's buttons start nothing (no task would ever be finished).
+    // The camera has FileSelector and is still there: the window is wired for
+    // transfers. The bare form's buttons start nothing (no task would ever
+    // be finished), nor do they once the camera has gone.
     bool m_wired = false;
     bool m_waitCursor = false;            // the firmware task's override cursor
 };

@@ -1,6 +1,8 @@
+#include "DialogAnswers.h"
 #include "ZebApplicationSetup.h"
 #include "ZebCameraWindow.h"
 #include "ZebCamera.h"
+#include "ZebFeatureManager.h"
 #include "ZebFileAccess.h"
 #include "ZebImageViewWidget.h"
 #include "ZebLUTModel.h"
@@ -25,6 +27,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QToolButton>
@@ -47,6 +51,8 @@ private slots:
     void lutEditorFromEitherMenuAndItsCloseRereadsTheTree();
     void fileAccessFromEitherMenuForCamerasThatOfferIt();
     void fileAccessWithoutFileSelectorShowsTheSameBareWindow();
+    void unplugDuringAFileDownload();
+    void unplugAfterTheBareFileAccessWindowWasShown();
 
 private:
     ZebCameraWindow* startWithCamera();
@@ -281,6 +287,94 @@ void tst_ZebCameraWindowTools::fileAccessWithoutFileSelectorShowsTheSameBareWind
     QCOMPARE(bare->findChildren<ZebFileAccess*>().size(), 1);
     bare->close();
     QTRY_VERIFY(dialog.isNull());
+}
+
+// The camera goes while the file access window downloads: the camera is
+// closed at once, so the transfer must have ended before its feature
+// managers go, and nothing reaches the camera through them afterwards.
+void tst_ZebCameraWindowTools::unplugDuringAFileDownload()
+{
+    m_window.reset(new ZebMainWindow);
+    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
+    m_window->resize(1400, 900);
+    m_window->show();
+    ZebSimControl sim;
+    QVERIFY(sim.isValid());
+    QCOMPARE(sim.addCamera("ZK_GEV_IF_0", "id=SLOWFILES1;model=ZKG-SF1;serial=SF1;features=fileAccess;"
+                                          "files=a.bin:200000, b.bin:200000, c.bin:200000;fileChunkDelayMs=300"),
+             0);
+    ZebCameraWindow* camera = zebPickCamera(m_window.get(), QStringLiteral("GEV"), QStringLiteral("ZKG-SF1 (Ready)"));
+    QVERIFY(camera);
+    QPointer<ZebCameraWindow> cameraGuard(camera);
+    camera->onShowFileAccess();
+    QPointer<ZebFileAccess> window = camera->findChild<ZebFileAccess*>();
+    QVERIFY(window && window->isVisible());
+    auto* tree = window->findChild<QTreeWidget*>(QStringLiteral("treeWidget"));
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    tree->selectAll();
+
+    ZebFeatureManager* device = camera->camera()->deviceFeatureManager();
+    std::atomic<bool> started{false};
+    connect(device, &ZebFeatureManager::updateTransferProcess, this,
+            [&started](qlonglong, QString, QString) { started = true; }, Qt::DirectConnection);
+    bool managerGone = false;
+    bool taskAtManagerGone = true;
+    int callsAtManagerGone = -1;
+    connect(device, &QObject::destroyed, this, [&] {
+        managerGone = true;
+        taskAtManagerGone = window && window->isTaskRunning();
+        callsAtManagerGone = int(m_calls.lines().size());
+    });
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    DialogAnswers dialogs;
+    dialogs.paths << folder.path();
+    dialogs.install();
+    ZebMessageBoxCatcher boxes;
+    boxes.handleDialog([](QDialog*) {}); // the file access window itself
+    window->on_btnSave_clicked();
+    QVERIFY(window->isTaskRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(started.load(), 20000);
+    QCOMPARE(sim.unplug("SLOWFILES1"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(cameraGuard.isNull(), 20000);
+    QVERIFY(window.isNull());
+    DialogAnswers::uninstall();
+
+    QVERIFY(managerGone);
+    QVERIFY(!taskAtManagerGone);
+    QVERIFY(callsAtManagerGone >= 0);
+    const QStringList later = m_calls.lines().mid(callsAtManagerGone);
+    QCOMPARE(later.filter(QRegularExpression("^ZKDevice(Save|Load|Delete)File")), QStringList());
+    QCOMPARE(boxes.texts(), QStringList{"<p align='center'>Camera Disconnected!<br>"});
+    // Nothing half-written stays behind.
+    const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY2(left.isEmpty() || left == QStringList{"a.bin"}, qPrintable(left.join(',')));
+}
+
+// The bare window stays, hidden, after it was closed; the camera going
+// takes it along without touching the camera's managers after they went.
+void tst_ZebCameraWindowTools::unplugAfterTheBareFileAccessWindowWasShown()
+{
+    m_window.reset(new ZebMainWindow);
+    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
+    m_window->resize(1400, 900);
+    m_window->show();
+    ZebSimControl sim;
+    QVERIFY(sim.isValid());
+    QCOMPARE(sim.addCamera("ZK_GEV_IF_0", "id=NOSEL2;model=ZKG-NS2;serial=NS2;features=fileAccess;fileSelector=none"), 0);
+    ZebCameraWindow* bare = zebPickCamera(m_window.get(), QStringLiteral("GEV"), QStringLiteral("ZKG-NS2 (Ready)"));
+    QVERIFY(bare);
+    QPointer<ZebCameraWindow> guard(bare);
+    bare->onShowFileAccess();
+    QPointer<ZebFileAccess> dialog = bare->findChild<ZebFileAccess*>();
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->close();
+    ZebMessageBoxCatcher boxes;
+    QCOMPARE(sim.unplug("NOSEL2"), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 20000);
+    QVERIFY(dialog.isNull());
+    QCOMPARE(boxes.texts(), QStringList{"<p align='center'>Camera Disconnected!<br>"});
 }
 
 QTEST_MAIN(tst_ZebCameraWindowTools)
