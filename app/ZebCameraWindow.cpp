@@ -1266,6 +1266,11 @@ void ZebCameraWindow::_releaseCamera()
     // The camera and its managers go at once; a transfer must not outlive them.
     if (m_fileAccess)
         m_fileAccess->releaseCamera();
+    // Polling tools stop reading the camera.
+    if (m_ioConfigWidget)
+        m_ioConfigWidget->releaseCamera();
+    if (m_lineStatusWidget)
+        m_lineStatusWidget->releaseCamera();
     m_currentBuffer = nullptr;
     if (m_dataStream) {
         disconnect(m_propertyWidget, &ZebPropertyWidget::autoSaveEnable, m_dataStream,

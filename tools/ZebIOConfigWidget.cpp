@@ -36,6 +36,15 @@ ZebIOConfigWidget::~ZebIOConfigWidget()
     delete ui;
 }
 
+void ZebIOConfigWidget::releaseCamera()
+{
+    m_timer.stop();
+    if (m_featureManager)
+        disconnect(m_featureManager, nullptr, this, nullptr);
+    m_featureManager = nullptr;
+    ui->tableWidget->setEnabled(false);
+}
+
 QString ZebIOConfigWidget::entryText(const ZebFeatureData& data)
 {
     const int index = data.value.isValid() ? data.value.toInt() : -1;
@@ -174,6 +183,8 @@ void ZebIOConfigWidget::onLineSourceComboBoxCurrentIndexChanged(int index)
 
 void ZebIOConfigWidget::_onTimeOut()
 {
+    if (!m_featureManager)
+        return;
     QVariant value;
     if (!m_featureManager->GetValue(m_lineStatusAll, value, false, true))
         return;

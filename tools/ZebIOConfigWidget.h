@@ -27,6 +27,9 @@ public:
 
     const QList<ZebIOConfigItem*>& items() const { return m_items; }
     bool isPolling() const { return m_timer.isActive(); }
+    // The camera goes now: polling stops, the manager is let go of and the
+    // controls stay off.
+    void releaseCamera();
 
 signals:
     void requestInvalidate();

@@ -39,6 +39,15 @@ ZebLineStatusWidget::~ZebLineStatusWidget()
     delete ui;
 }
 
+void ZebLineStatusWidget::releaseCamera()
+{
+    m_timer.stop();
+    m_featureManager = nullptr;
+    ui->btnStart->setEnabled(false);
+    ui->btnPause->setEnabled(false);
+    ui->LineStatusPlot->setInteractive(true);
+}
+
 ZebLineStatusPlot* ZebLineStatusWidget::plot() const
 {
     return ui->LineStatusPlot;
@@ -124,6 +133,8 @@ void ZebLineStatusWidget::_onLineHovered(QString lineId, QString state, QString 
 
 void ZebLineStatusWidget::_onTimeOut()
 {
+    if (!m_featureManager)
+        return;
     QVariant value;
     if (!m_featureManager->GetValue(m_lineStatusAll, value, false, true))
         return;
@@ -139,6 +150,8 @@ void ZebLineStatusWidget::_onTimeOut()
 
 void ZebLineStatusWidget::on_btnStart_clicked()
 {
+    if (!m_featureManager)
+        return;
     ui->LineStatusPlot->setInteractive(false);
     ui->btnStart->setEnabled(false);
     ui->btnPause->setEnabled(true);

@@ -28,6 +28,9 @@ public:
     ZebLineStatusPlot* plot() const;
     bool isRunning() const { return m_timer.isActive(); }
     int interval() const { return m_timer.interval(); }
+    // The camera goes now: polling stops, the manager is let go of and the
+    // controls stay off (the traces stay to look at).
+    void releaseCamera();
 
 private slots:
     void _onTimeOut();

@@ -16,7 +16,15 @@
 #include "ZebLineStatusBar.h"
 #include "ZebLineStatusPlot.h"
 #include "ZebLineStatusWidget.h"
+#include "ZebPixelHistogramWidget.h"
 #include "ZebPropertyWidget.h"
+#include "ZebStrobeControllerWidget.h"
+#include "ZebEventViewer.h"
+#include "ZebDefectPixelCorrection.h"
+#include "ZebShadingCorrection.h"
+#include "ZebNUShadingCorrection.h"
+#include "ZebColorCorrection.h"
+#include "ZebLineStatusPlot.h"
 #include "ZebSettings.h"
 #include "ZebSimSdk.h"
 #include "ZebSimControl.h"
@@ -24,6 +32,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPointer>
 #include <QSet>
 #include <QSpinBox>
@@ -53,6 +63,8 @@ private slots:
     void fileAccessWithoutFileSelectorShowsTheSameBareWindow();
     void unplugDuringAFileDownload();
     void unplugAfterTheBareFileAccessWindowWasShown();
+    void unplugWithAToolWindowOpen_data();
+    void unplugWithAToolWindowOpen();
 
 private:
     ZebCameraWindow* startWithCamera();
@@ -375,6 +387,161 @@ void tst_ZebCameraWindowTools::unplugAfterTheBareFileAccessWindowWasShown()
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 20000);
     QVERIFY(dialog.isNull());
     QCOMPARE(boxes.texts(), QStringList{"<p align='center'>Camera Disconnected!<br>"});
+}
+
+// Each tool window open (polling, where it polls) when its camera is
+// unplugged: the camera and its managers go at once, the tool window with
+// the camera window once "Camera Disconnected!" is closed. Meanwhile no
+// tool may touch what went.
+void tst_ZebCameraWindowTools::unplugWithAToolWindowOpen_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("features");
+    QTest::addColumn<bool>("streaming");
+    QTest::addColumn<bool>("staysOpen"); // until the camera window goes
+
+    const QString gev = QStringLiteral("lut,sequencer,strobe,userSets,defectPixel,blockShading");
+    QTest::newRow("LUT editor") << "lut" << gev << false << true;
+    QTest::newRow("sequencer") << "sequencer" << gev << false << true;
+    QTest::newRow("I/O configuration") << "io" << gev << true << true;
+    QTest::newRow("line status polling") << "lineStatus" << gev << true << true;
+    QTest::newRow("strobe controller") << "strobe" << gev << false << true;
+    QTest::newRow("pixel histogram") << "histogram" << gev << true << true;
+    QTest::newRow("event viewer") << "events" << gev << true << false; // it goes with the camera
+    QTest::newRow("defect-pixel") << "defectPixel" << gev << false << true;
+    QTest::newRow("block shading") << "shading" << gev << false << true;
+    QTest::newRow("non-uniform shading") << "nuShading" << QStringLiteral("lut,userSets,nuShading") << false << true;
+    QTest::newRow("colour correction") << "color" << QStringLiteral("lut,userSets;profile=colour") << false << true;
+}
+
+void tst_ZebCameraWindowTools::unplugWithAToolWindowOpen()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, features);
+    QFETCH(bool, streaming);
+    QFETCH(bool, staysOpen);
+
+    m_window.reset(new ZebMainWindow);
+    QVERIFY(m_window->init({QStringLiteral("Zebrant64")}));
+    m_window->resize(1400, 900);
+    m_window->show();
+    ZebSimControl sim;
+    QVERIFY(sim.isValid());
+    const QByteArray id = "UNPLUG" + tool.toLatin1();
+    const QByteArray model = "ZKG-U" + QByteArray::number(qHash(tool) % 100000);
+    QCOMPARE(sim.addCamera("ZK_GEV_IF_0",
+                           "id=" + id + ";model=" + model + ";serial=" + id + ";features=" + features.toLatin1()),
+             0);
+    ZebCameraWindow* camera =
+        zebPickCamera(m_window.get(), QStringLiteral("GEV"), QString::fromLatin1(model) + QStringLiteral(" (Ready)"));
+    QVERIFY(camera);
+    QPointer<ZebCameraWindow> cameraGuard(camera);
+    if (streaming) {
+        QTest::mouseClick(camera->propertyWidget()->findChild<QToolButton*>("toolBtnStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(camera->statusText("imageIdLabel").mid(int(strlen("Image ID: "))).toLongLong() > 0,
+                                 20000);
+    }
+
+    QPointer<QWidget> window;
+    if (tool == QLatin1String("lut")) {
+        camera->onShowLutWidget();
+        window = camera->findChild<ZebLUTWidget*>();
+    } else if (tool == QLatin1String("sequencer")) {
+        camera->onShowSequencerWidget();
+        window = camera->findChild<ZebSequencerWidget*>();
+    } else if (tool == QLatin1String("io")) {
+        camera->onShowIOConfigWidget();
+        auto* io = camera->findChild<ZebIOConfigWidget*>();
+        QVERIFY(io);
+        window = io;
+        // Its polling runs: Output 1 (Exposure Active) lights up.
+        QTRY_VERIFY_WITH_TIMEOUT(io->items().at(4)->statusWidget()->status(), 20000);
+    } else if (tool == QLatin1String("lineStatus")) {
+        camera->onShowLineStatusWidget();
+        auto* status = camera->findChild<ZebLineStatusWidget*>();
+        QVERIFY(status);
+        window = status;
+        status->findChild<QComboBox*>(QStringLiteral("cmbGraph1"))->setCurrentText(QStringLiteral("Input 1"));
+        status->findChild<QSpinBox*>("spinInterval")->setValue(20);
+        QTest::mouseClick(status->findChild<QToolButton*>("btnStart"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(status->plot()->graph(0)->data()->size() > 2, 20000);
+    } else if (tool == QLatin1String("strobe")) {
+        camera->onShowStrobeControllerWidget();
+        window = camera->findChild<ZebStrobeControllerWidget*>();
+    } else if (tool == QLatin1String("histogram")) {
+        camera->onShowPixelHistogramWidget();
+        window = camera->findChild<ZebPixelHistogramWidget*>();
+    } else if (tool == QLatin1String("events")) {
+        camera->onShowEventViewerWidget();
+        window = camera->findChild<ZebEventViewer*>();
+    } else if (tool == QLatin1String("defectPixel")) {
+        camera->onShowDefectPixelCorrectionWidget();
+        window = camera->findChild<ZebDefectPixelCorrection*>();
+    } else if (tool == QLatin1String("shading")) {
+        camera->onShowShadingCorrectionWidget();
+        window = camera->findChild<ZebShadingCorrection*>();
+    } else if (tool == QLatin1String("nuShading")) {
+        camera->onShowShadingCorrectionWidget();
+        window = camera->findChild<ZebNUShadingCorrection*>();
+    } else if (tool == QLatin1String("color")) {
+        camera->onShowColorCorrectionWidget();
+        window = camera->findChild<ZebColorCorrection*>();
+    }
+    QVERIFY2(window, qPrintable(tool));
+    QTRY_VERIFY(window->isVisible());
+
+    ZebFeatureManager* remote = camera->camera()->remoteDeviceFeatureManager();
+    bool remoteGone = false;
+    int callsAtRemoteGone = -1;
+    connect(remote, &QObject::destroyed, this, [&] {
+        remoteGone = true;
+        callsAtRemoteGone = int(m_calls.lines().size());
+    });
+
+    // "Camera Disconnected!" runs its own loop: it is answered from inside it.
+    bool boxSeen = false;
+    bool releasedAtBox = false;
+    bool cameraWindowStayed = false;
+    bool toolWindowStayed = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (boxSeen)
+            return;
+        QMessageBox* box = nullptr;
+        const auto widgets = QApplication::topLevelWidgets();
+        for (QWidget* widget : widgets) {
+            auto* candidate = qobject_cast<QMessageBox*>(widget);
+            if (candidate && candidate->isVisible()
+                && candidate->text() == QLatin1String("<p align='center'>Camera Disconnected!<br>"))
+                box = candidate;
+        }
+        if (!box)
+            return;
+        boxSeen = true;
+        releasedAtBox = remoteGone && cameraGuard && !cameraGuard->camera();
+        // The camera window stays meanwhile, and its tool windows; their timers
+        // get several rounds (the slowest polls every 100 ms) with the managers gone.
+        int rounds = 0;
+        QTimer round;
+        connect(&round, &QTimer::timeout, this, [&rounds] { ++rounds; });
+        round.start(50);
+        QTest::qWaitFor([&rounds] { return rounds >= 8; }, 20000);
+        cameraWindowStayed = cameraGuard && box->isVisible();
+        toolWindowStayed = !window.isNull();
+        box->accept();
+    });
+    watch.start(10);
+    QCOMPARE(sim.unplug(id.constData()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(cameraGuard.isNull(), 30000);
+    watch.stop();
+    QVERIFY(boxSeen);
+    QVERIFY(releasedAtBox);
+    QVERIFY(cameraWindowStayed);
+    QCOMPARE(toolWindowStayed, staysOpen);
+    // Nothing read or wrote the camera's features once its managers went.
+    QVERIFY(callsAtRemoteGone >= 0);
+    QCOMPARE(m_calls.lines().mid(callsAtRemoteGone).filter(QRegularExpression("^ZKFeature")), QStringList());
+    QVERIFY(window.isNull());
 }
 
 QTEST_MAIN(tst_ZebCameraWindowTools)
