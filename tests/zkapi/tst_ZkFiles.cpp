@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -64,6 +65,44 @@ struct Recorder {
         return out;
     }
 };
+
+// A flag one thread opens and another waits for, woken at once (no polling).
+class Gate
+{
+public:
+    void open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    // False when the gate stayed shut for the whole timeout.
+    bool wait(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_opened.wait_for(lock, timeout, [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;
+};
+
+// Asks pred on this thread (not the test's) until it holds or the timeout passes; pred's
+// result. For states only the SDK can report, where no one could signal a Gate.
+bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout)
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 QByteArray pattern(const QByteArray& name, int size)
 {
@@ -774,14 +813,13 @@ private slots:
     {
         QVERIFY(open("files = slow.bin:400000\n"));
         Recorder rec;
-        std::atomic<bool> entered {false}, release {false}, unregistered {false}, returnedWhileRunning {false};
+        std::atomic<bool> entered {false}, unregistered {false}, returnedWhileRunning {false};
+        Gate release;
         rec.hook = [&](const Report&) {
             if (entered.exchange(true))
                 return;
             // Hold the first report until released; unregistering must not return meanwhile.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!release.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            release.wait(std::chrono::seconds(30));
             if (unregistered.load())
                 returnedWhileRunning = true;
         };
@@ -799,7 +837,7 @@ private slots:
         QTRY_VERIFY(unregistering.load());
         // Give a faulty unregister every chance to return while the callback runs.
         QVERIFY(!QTest::qWaitFor([&] { return unregistered.load(); }, 200));
-        release = true;
+        release.open();
         remover.join();
         saver.join();
         QCOMPARE(unregisterResult, 0);
@@ -838,14 +876,19 @@ private slots:
         Recorder rec;
         const ZK_HANDLE device = m_device;
         std::atomic<bool> first {false};
+        std::atomic<bool> goneInReport {false};
         // The first report waits until the handle is gone, so the close falls inside the transfer.
+        // The close waits for this report to return, so only the SDK can tell when the handle
+        // ended: ask it until it does.
         rec.hook = [&](const Report&) {
             if (first.exchange(true))
                 return;
-            ZK_DEVICE_INFO info {};
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (ZKDeviceGetInfo(device, &info) == 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            goneInReport = waitUntil(
+                [device] {
+                    ZK_DEVICE_INFO info {};
+                    return ZKDeviceGetInfo(device, &info) != 0;
+                },
+                std::chrono::seconds(30));
         };
         QCOMPARE(ZKDeviceRegisterFileAccessCB(m_device, &rec, &Recorder::callback), 0);
         int result = 1;
@@ -853,6 +896,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(first.load(), 30000);
         QCOMPARE(ZKDeviceClose(m_device), 0);
         worker.join();
+        QVERIFY(goneInReport.load());
         QCOMPARE(result, -1012);
         QCOMPARE(rec.count(), size_t(1));
         QCOMPARE(localEntries(), QStringList {"src.bin"});
