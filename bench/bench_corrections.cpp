@@ -86,6 +86,25 @@ QImage series(QRandomGenerator& rng, int level, int defects, int defectLevel, in
     return image;
 }
 
+// Series images planted as in series(), saved as prefix + "dark_i.bmp" and
+// prefix + "bright_i.bmp" (count of each) into dir; false when a write failed.
+struct SeriesLook {
+    int level, defects, defectLevel, offset;
+};
+bool writeDarkBright(const QTemporaryDir& dir, QRandomGenerator& rng, const QString& prefix, int count,
+                     const SeriesLook& darkLook, const SeriesLook& brightLook, QStringList& dark, QStringList& bright)
+{
+    for (int i = 0; i < count; ++i) {
+        dark << dir.filePath(prefix + QStringLiteral("dark_%1.bmp").arg(i));
+        bright << dir.filePath(prefix + QStringLiteral("bright_%1.bmp").arg(i));
+        if (!series(rng, darkLook.level, darkLook.defects, darkLook.defectLevel, darkLook.offset).save(dark.last(), "BMP")
+            || !series(rng, brightLook.level, brightLook.defects, brightLook.defectLevel, brightLook.offset)
+                    .save(bright.last(), "BMP"))
+            return false;
+    }
+    return true;
+}
+
 struct Result {
     double ms = 0;
     int entries = 0;
@@ -137,12 +156,8 @@ Line defectPixel(const QTemporaryDir& dir)
     QRandomGenerator rng(2448);
     QStringList dark;
     QStringList bright;
-    for (int i = 0; i < kImages; ++i) {
-        dark << dir.filePath(QStringLiteral("dark_%1.bmp").arg(i));
-        bright << dir.filePath(QStringLiteral("bright_%1.bmp").arg(i));
-        if (!series(rng, 10, 300, 200, 0).save(dark.last(), "BMP") || !series(rng, 128, 200, 0, 1000).save(bright.last(), "BMP"))
-            return line;
-    }
+    if (!writeDarkBright(dir, rng, QString(), kImages, {10, 300, 200, 0}, {128, 200, 0, 1000}, dark, bright))
+        return line;
     // Templates: an isolated pixel, and any pixel with a right neighbour.
     QSettings ini(dir.filePath("deffmatch.ini"), QSettings::IniFormat);
     const QStringList any = {"-1", "-1", "-1", "-1", "-1"};
@@ -280,12 +295,8 @@ Line nuShading(const QTemporaryDir& dir)
     QRandomGenerator rng(4);
     QStringList dark;
     QStringList bright;
-    for (int i = 0; i < kNuImages; ++i) {
-        dark << dir.filePath(QStringLiteral("nu_dark_%1.bmp").arg(i));
-        bright << dir.filePath(QStringLiteral("nu_bright_%1.bmp").arg(i));
-        if (!series(rng, 10, 0, 0, 0).save(dark.last(), "BMP") || !series(rng, 140, 0, 0, 0).save(bright.last(), "BMP"))
-            return line;
-    }
+    if (!writeDarkBright(dir, rng, QStringLiteral("nu_"), kNuImages, {10, 0, 0, 0}, {140, 0, 0, 0}, dark, bright))
+        return line;
     line.target = 3.0;
     line.reference = 1e300;
     line.measured = 1e300;
